@@ -273,6 +273,7 @@ class Relatorio {
     std::unique_ptr<Grupo> grupo;
   };
   std::vector<const Banda*> TodasAsBandas() const;
+  class Paginador;
 
   std::vector<Elemento> FElementos;
   std::vector<std::vector<Item>> FPaginas;
