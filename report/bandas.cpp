@@ -218,14 +218,6 @@ std::vector<const Banda*> Relatorio::TodasAsBandas() const {
   return bandas;
 }
 
-Controle* Relatorio::BuscarControle(const QString& nome) const {
-  for (const Banda* b : TodasAsBandas())
-    for (const auto& c : b->Controles())
-      if (c->nome == nome)
-        return c.get();
-  return nullptr;
-}
-
 // Lays out the pages of one Preparar as its steps: measure each band (PrepararBanda), place the
 // page header at the top of every page, break the page when the next bands do not fit, place a
 // group's column headers at its start (and again on the page it goes on to), place the summary.
