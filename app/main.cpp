@@ -1,7 +1,7 @@
 // VELMO - Arvelim: the program takes no arguments.
 
-#include "wizard/Centralizador.h"
-#include "wizard/aplicacao.h"
+#include "Centralizador.h"
+#include "aplicacao.h"
 
 int main(int argc, char* argv[]) {
   velmo::TAplicacao aplicacao(argc, argv);

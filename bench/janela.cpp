@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "Centralizador.h"
+#include "Geral.h"
+#include "Processamento.h"
+#include "Resultado.h"
 #include "comum.h"
 #include "desenho.h"
-#include "wizard/Centralizador.h"
-#include "wizard/Geral.h"
-#include "wizard/Processamento.h"
-#include "wizard/Resultado.h"
-#include "wizard/dialogos.h"
-#include "wizard/pagina.h"
+#include "dialogos.h"
+#include "pagina.h"
 
 namespace {
 

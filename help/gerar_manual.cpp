@@ -16,6 +16,8 @@
 
 #include <cstdio>
 
+#include "constantes.h"
+
 int main(int argc, char* argv[]) {
   QGuiApplication aplicacao(argc, argv);
   const QStringList argumentos = QCoreApplication::arguments();
@@ -51,8 +53,8 @@ int main(int argc, char* argv[]) {
   documento.setHtml(html);
 
   QPdfWriter pdf(argumentos[2]);
-  pdf.setTitle(QStringLiteral("Manual VELMO - Arvelim"));
-  pdf.setCreator(QStringLiteral("VELMO - Arvelim"));
+  pdf.setTitle(QStringLiteral("Manual ") + velmo::kTituloAplicacao);
+  pdf.setCreator(velmo::kTituloAplicacao);
   pdf.setResolution(300);
   pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                 QMarginsF(18, 16, 18, 16), QPageLayout::Millimeter));

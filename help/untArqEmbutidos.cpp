@@ -1,25 +1,20 @@
 #include "untArqEmbutidos.h"
 
-#include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "wizard/dialogos.h"
+#include "dialogos.h"
 
 namespace velmo {
 
 namespace {
 
-const QString kRecurso = QStringLiteral(":/PDFFILE/MANUALVELMO");
-const QString kNomeManual = QStringLiteral("/Manual VELMO.pdf");
-
 // Writes the embedded manual to `caminho`. QSaveFile renames a complete file into place, so a
 // failed write never leaves a truncated manual that a later request would trust.
 bool GravarManual(const QString& caminho) {
-  QFile recurso(kRecurso);
+  QFile recurso(kRecursoManual);
   if (!recurso.open(QIODevice::ReadOnly))
     return false;
   const QByteArray dados = recurso.readAll();
@@ -35,22 +30,15 @@ bool GravarManual(const QString& caminho) {
 
 }  // namespace
 
-std::function<QString()> AmbienteAjuda::PastaExecutavel = [] {
-  return QCoreApplication::applicationDirPath();
-};
-std::function<bool(const QUrl&)> AmbienteAjuda::AbrirUrl = [](const QUrl& url) {
-  return QDesktopServices::openUrl(url);
-};
-
 QString CaminhoManualTemporario() {
   QString pasta = qEnvironmentVariable("TEMP");
   if (pasta.isEmpty())
     pasta = QDir::tempPath();
-  return pasta + kNomeManual;
+  return pasta + QLatin1Char('/') + kArquivoManual;
 }
 
 bool ExtrairManual(QString& Caminho) {
-  Caminho = AmbienteAjuda::PastaExecutavel() + kNomeManual;
+  Caminho = PastaExecutavel() + QLatin1Char('/') + kArquivoManual;
   if (QFileInfo::exists(Caminho))
     return true;
   if (GravarManual(Caminho))
@@ -62,7 +50,7 @@ bool ExtrairManual(QString& Caminho) {
 }
 
 bool ExecutarArquivo(const QString& Arquivo) {
-  return AmbienteAjuda::AbrirUrl(QUrl::fromLocalFile(Arquivo));
+  return AbrirDocumento(Arquivo);
 }
 
 void AbrirAjuda() {

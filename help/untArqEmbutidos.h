@@ -2,12 +2,10 @@
 // The user manual carried inside the program (resource :/PDFFILE/MANUALVELMO): written to disk
 // on demand as "Manual VELMO.pdf", beside the executable when that folder can be written, else in
 // the temporary folder, and opened with the desktop's PDF viewer. The temporary copy is removed by
-// the main window when it closes. None of these routines throws.
+// the main window when it closes. None of these routines throws. The executable's folder and the
+// viewer come from dialogos.h, which tests answer.
 
 #include <QString>
-#include <QUrl>
-
-#include <functional>
 
 namespace velmo {
 
@@ -21,11 +19,5 @@ void AbrirAjuda();
 
 // The temporary folder (TEMP when set and not empty, else the system's) + "/Manual VELMO.pdf".
 QString CaminhoManualTemporario();
-
-// What the routines ask of the system, replaceable by tests.
-struct AmbienteAjuda {
-  static std::function<QString()> PastaExecutavel;   // default: the executable's folder
-  static std::function<bool(const QUrl&)> AbrirUrl;  // default: QDesktopServices::openUrl
-};
 
 }  // namespace velmo

@@ -1,13 +1,12 @@
 #include "Impressao.h"
 
-#include <QLocale>
 #include <cmath>
 
 #include "AreaFoliar.h"
 #include "OlhoDeLombo.h"
-#include "wizard/Centralizador.h"
-#include "wizard/dialogos.h"
-#include "wizard/imagem.h"
+#include "dialogos.h"
+#include "imagem.h"
+#include "numeros.h"
 
 namespace velmo {
 
@@ -51,21 +50,8 @@ const QString kImagem = QStringLiteral("Imagem:");
 
 }  // namespace
 
-TDadosAnalise LerAnalise() {
-  TDadosAnalise dados;
-  if (!frmCentralizador)
-    return dados;
-  dados.Metodo = frmCentralizador->FMetodo;
-  dados.AreaAmostrada = frmCentralizador->FAreaAmostrada;
-  for (const auto& m : frmCentralizador->FAreasFoliares)
-    dados.AreasFoliares.push_back(m.get());
-  for (const auto& m : frmCentralizador->FOlhosDeLombo)
-    dados.OlhosDeLombo.push_back(m.get());
-  return dados;
-}
-
 QString FormatarArea(double Valor) {
-  return QLocale().toString(Valor, 'f', 4);
+  return FormatarNumeroUsuario(Valor);
 }
 
 std::vector<TLinhaImpressao> MontarLinhas(const TDadosAnalise& Dados, int32_t& Total) {
@@ -115,7 +101,6 @@ void TfrmImpressao::FormCreate(const TDadosAnalise& Dados) {
   FMetodo = Dados.Metodo;
   FAreaAmostrada = Dados.AreaAmostrada;
   FTotal = 0;
-  Caption = TituloAplicacao();
   fltPDF.titulo = QStringLiteral("Relatório de análises");
   fltPDF.criador = TituloAplicacao();
   RLReport1 = std::make_unique<bandas::Relatorio>();

@@ -1,9 +1,9 @@
 #pragma once
 // The analysis report document: the rows of the last run's measurements and the A4 layout that
 // prints them (title block, header texts, one line per image or one group per loin-eye image, the
-// totals of the method). It is never shown; the report header page creates it, fills `lblPro`,
-// `lblRes` and `memTra`, calls `Visualizar` and destroys it. It reads the measurement objects
-// only while it is created; they stay with their owner.
+// totals of the method). It is never shown; the report header page creates it with the analysis
+// data, fills `lblPro`, `lblRes` and `memTra`, calls `Visualizar` and destroys it. It reads the
+// measurement objects only while it is created; they stay with their owner.
 
 #include <QString>
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bandas.h"
+#include "constantes.h"
 #include "previa.h"
 
 class QWidget;
@@ -39,17 +40,13 @@ struct TLinhaImpressao {
   std::optional<double> AREA_COR;
 };
 
-// The main window's analysis state now; empty data (method 0) without a main window.
-TDadosAnalise LerAnalise();
-
-constexpr int kTamanhoNome = 255;
-
 // The rows in printed order: methods 0, 1 and 2 one row per leaf measurement in image order;
 // method 3, per image in order, its counted regions from the last to the first. `Total` gets the
 // number of counted regions (0 for the leaf methods).
 std::vector<TLinhaImpressao> MontarLinhas(const TDadosAnalise& Dados, int32_t& Total);
 
-// "#,###,##0.0000" with the locale's separators: 1.000,2500 in Brazilian Portuguese.
+// "#,###,##0.0000" with the locale's separators: 1.000,2500 in Brazilian Portuguese. The same
+// formatter as the summary's and the batch tool's (FormatarNumero of resumo.h).
 QString FormatarArea(double Valor);
 
 class TfrmImpressao {
@@ -65,7 +62,6 @@ class TfrmImpressao {
   // Prepares the pages without showing them.
   void Preparar();
 
-  QString Caption;
   std::unique_ptr<bandas::Relatorio> RLReport1;
   bandas::Tabela<TLinhaImpressao> CDSImp;
   FiltroPdf fltPDF;

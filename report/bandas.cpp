@@ -218,120 +218,165 @@ std::vector<const Banda*> Relatorio::TodasAsBandas() const {
   return bandas;
 }
 
-Controle* Relatorio::BuscarControle(const QString& nome) const {
-  for (const Banda* b : TodasAsBandas())
-    for (const auto& c : b->Controles())
-      if (c->nome == nome)
-        return c.get();
-  return nullptr;
-}
+// Lays out the pages of one Preparar as its steps: measure each band (PrepararBanda), place the
+// page header at the top of every page, break the page when the next bands do not fit, place a
+// group's column headers at its start (and again on the page it goes on to), place the summary.
+// Hooks run in the order the bands are measured.
+class Relatorio::Paginador {
+ public:
+  Paginador(Relatorio& relatorio, const ConjuntoDados& dados)
+      : r_(relatorio),
+        dados_(dados),
+        limite_(kAlturaPagina - relatorio.base),
+        direita_(kLarguraPagina - relatorio.esquerda),
+        grupoImprime_(relatorio.FElementos.size(), false) {
+    contexto_.dados = &dados;
+    contexto_.agora = QDateTime::currentDateTime();
+  }
 
-void Relatorio::Preparar(const ConjuntoDados& dados) {
-  FPaginas.clear();
-  Contexto contexto;
-  contexto.dados = &dados;
-  contexto.agora = QDateTime::currentDateTime();
-  std::vector<SomaDados*> somas;
-  for (const Banda* b : TodasAsBandas())
-    for (const auto& c : b->Controles())
-      if (auto* s = dynamic_cast<SomaDados*>(c.get()))
-        somas.push_back(s);
-  for (SomaDados* s : somas)
-    s->Zerar();
+  void Executar() {
+    r_.FPaginas.clear();
+    ZerarSomas();
+    NovaPagina();
+    for (int linha = 0; linha < dados_.Linhas(); ++linha)
+      ColocarLinha(linha);
+    ColocarSumario();
+  }
 
-  const qreal limite = kAlturaPagina - base;
-  const qreal direita = kLarguraPagina - esquerda;
-  qreal y = 0;
-  qreal inicioCorpo = 0;                        // where this page's bands start, under its headers
-  std::vector<BandaPreparada> cabecalhosGrupo;  // repeated when a group goes on to a new page
+ private:
+  using Juntas = std::vector<const BandaPreparada*>;
 
-  auto colocar = [&](const BandaPreparada& p) {
+  std::optional<BandaPreparada> Medir(const Banda& banda) const {
+    return PrepararBanda(banda, contexto_, r_.largura, direita_);
+  }
+
+  void ZerarSomas() {
+    for (const Banda* b : r_.TodasAsBandas())
+      for (const auto& c : b->Controles())
+        if (auto* s = dynamic_cast<SomaDados*>(c.get()))
+          somas_.push_back(s);
+    for (SomaDados* s : somas_)
+      s->Zerar();
+  }
+
+  void Colocar(const BandaPreparada& p) {
     for (Item item : p.itens) {
-      item.caixa.translate(esquerda, y);
-      item.linha.translate(esquerda, y);
-      FPaginas.back().push_back(std::move(item));
+      item.caixa.translate(r_.esquerda, y_);
+      item.linha.translate(r_.esquerda, y_);
+      r_.FPaginas.back().push_back(std::move(item));
     }
-    y += p.altura;
-  };
-  auto novaPagina = [&] {
-    FPaginas.emplace_back();
-    contexto.pagina = int(FPaginas.size());
-    y = topo;
-    for (const auto& e : FElementos)
+    y_ += p.altura;
+  }
+
+  // A new page with the report's page headers at its top.
+  void NovaPagina() {
+    r_.FPaginas.emplace_back();
+    contexto_.pagina = int(r_.FPaginas.size());
+    y_ = r_.topo;
+    for (const auto& e : r_.FElementos)
       if (e.banda && e.banda->visivel && e.banda->tipo == TipoBanda::Cabecalho)
-        if (auto p = PrepararBanda(*e.banda, contexto, largura, direita))
-          colocar(*p);
-    inicioCorpo = y;
-  };
+        if (auto p = Medir(*e.banda))
+          Colocar(*p);
+    inicioCorpo_ = y_;
+  }
+
   // Bands placed together go to a new page when they do not fit the rest of this one; a page that
-  // holds only its headers takes them whatever their height.
-  auto colocarJuntas = [&](const std::vector<const BandaPreparada*>& juntas, bool continuaGrupo) {
+  // holds only its headers takes them whatever their height. A group that goes on to the new page
+  // repeats its column headers there.
+  void QuebrarEColocar(const Juntas& juntas, bool continuaGrupo) {
     qreal altura = 0;
     for (const auto* p : juntas)
       altura += p->altura;
-    if (y + altura > limite && y > inicioCorpo) {
-      novaPagina();
+    if (y_ + altura > limite_ && y_ > inicioCorpo_) {
+      NovaPagina();
       if (continuaGrupo)
-        for (const auto& c : cabecalhosGrupo)
-          colocar(c);
+        for (const auto& c : cabecalhosGrupo_)
+          Colocar(c);
     }
     for (const auto* p : juntas)
-      colocar(*p);
-  };
+      Colocar(*p);
+  }
 
-  novaPagina();
-  std::vector<bool> grupoImprime(FElementos.size(), false);
-  for (int linha = 0; linha < dados.Linhas(); ++linha) {
-    contexto.linha = linha;
-    for (SomaDados* s : somas)
-      s->Somar(dados, linha);
-    for (size_t i = 0; i < FElementos.size(); ++i) {
-      const Elemento& e = FElementos[i];
-      if (e.banda) {
-        if (e.banda->visivel && e.banda->tipo == TipoBanda::Detalhe)
-          if (auto p = PrepararBanda(*e.banda, contexto, largura, direita))
-            colocarJuntas({&*p}, false);
-        continue;
-      }
-      const Grupo& g = *e.grupo;
-      if (!g.visivel)
-        continue;
-      std::vector<const BandaPreparada*> pendentes;
-      if (linha == 0 || dados.Valor(linha, g.campo) != dados.Valor(linha - 1, g.campo)) {
-        bool imprimir = true;
-        if (g.antesImprimir)
-          g.antesImprimir(imprimir);
-        grupoImprime[i] = imprimir;
-        cabecalhosGrupo.clear();
-        if (imprimir)
-          for (const auto& b : g.Bandas())
-            if (b->visivel && b->tipo == TipoBanda::CabecalhoColuna)
-              if (auto p = PrepararBanda(*b, contexto, largura, direita))
-                cabecalhosGrupo.push_back(std::move(*p));
-        for (const auto& c : cabecalhosGrupo)
-          pendentes.push_back(&c);
-      }
-      if (!grupoImprime[i])
-        continue;
-      // A column header stays on the page of the group's first line.
-      for (const auto& b : g.Bandas()) {
-        if (!b->visivel || b->tipo != TipoBanda::Detalhe)
-          continue;
-        if (auto p = PrepararBanda(*b, contexto, largura, direita)) {
-          pendentes.push_back(&*p);
-          colocarJuntas(pendentes, pendentes.size() == 1);
-          pendentes.clear();
-        }
-      }
-      if (!pendentes.empty())
-        colocarJuntas(pendentes, false);
+  void ColocarLinha(int linha) {
+    contexto_.linha = linha;
+    for (SomaDados* s : somas_)
+      s->Somar(dados_, linha);
+    for (size_t i = 0; i < r_.FElementos.size(); ++i) {
+      const Elemento& e = r_.FElementos[i];
+      if (e.banda)
+        ColocarDetalhe(*e.banda);
+      else if (e.grupo->visivel)
+        ColocarGrupo(i, *e.grupo, linha);
     }
   }
-  contexto.linha = dados.Linhas() - 1;
-  for (const auto& e : FElementos)
-    if (e.banda && e.banda->visivel && e.banda->tipo == TipoBanda::Sumario)
-      if (auto p = PrepararBanda(*e.banda, contexto, largura, direita))
-        colocarJuntas({&*p}, false);
+
+  void ColocarDetalhe(const Banda& banda) {
+    if (banda.visivel && banda.tipo == TipoBanda::Detalhe)
+      if (auto p = Medir(banda))
+        QuebrarEColocar({&*p}, false);
+  }
+
+  // A column header stays on the page of the group's first line.
+  void ColocarGrupo(size_t i, const Grupo& grupo, int linha) {
+    Juntas pendentes;
+    if (linha == 0 || dados_.Valor(linha, grupo.campo) != dados_.Valor(linha - 1, grupo.campo))
+      pendentes = MedirCabecalhosGrupo(i, grupo);
+    if (!grupoImprime_[i])
+      return;
+    for (const auto& b : grupo.Bandas()) {
+      if (!b->visivel || b->tipo != TipoBanda::Detalhe)
+        continue;
+      if (auto p = Medir(*b)) {
+        pendentes.push_back(&*p);
+        QuebrarEColocar(pendentes, pendentes.size() == 1);
+        pendentes.clear();
+      }
+    }
+    if (!pendentes.empty())
+      QuebrarEColocar(pendentes, false);
+  }
+
+  // At a group's start: its hook decides whether the group prints, and its column headers are
+  // measured, to go with the group's first detail band.
+  Juntas MedirCabecalhosGrupo(size_t i, const Grupo& grupo) {
+    bool imprimir = true;
+    if (grupo.antesImprimir)
+      grupo.antesImprimir(imprimir);
+    grupoImprime_[i] = imprimir;
+    cabecalhosGrupo_.clear();
+    if (imprimir)
+      for (const auto& b : grupo.Bandas())
+        if (b->visivel && b->tipo == TipoBanda::CabecalhoColuna)
+          if (auto p = Medir(*b))
+            cabecalhosGrupo_.push_back(std::move(*p));
+    Juntas juntas;
+    for (const auto& c : cabecalhosGrupo_)
+      juntas.push_back(&c);
+    return juntas;
+  }
+
+  void ColocarSumario() {
+    contexto_.linha = dados_.Linhas() - 1;
+    for (const auto& e : r_.FElementos)
+      if (e.banda && e.banda->visivel && e.banda->tipo == TipoBanda::Sumario)
+        if (auto p = Medir(*e.banda))
+          QuebrarEColocar({&*p}, false);
+  }
+
+  Relatorio& r_;
+  const ConjuntoDados& dados_;
+  const qreal limite_;   // where a page's bands must end
+  const qreal direita_;  // how far right of a band's left edge a text may run
+  Contexto contexto_;
+  std::vector<SomaDados*> somas_;
+  qreal y_ = 0;
+  qreal inicioCorpo_ = 0;                        // where this page's bands start, under its headers
+  std::vector<BandaPreparada> cabecalhosGrupo_;  // repeated when a group goes on to a new page
+  std::vector<bool> grupoImprime_;               // per element: whether its current group prints
+};
+
+void Relatorio::Preparar(const ConjuntoDados& dados) {
+  Paginador(*this, dados).Executar();
 }
 
 void Relatorio::Desenhar(QPainter& painter, int pagina) const {

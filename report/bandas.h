@@ -257,9 +257,6 @@ class Relatorio {
   Banda* AdicionarBanda(QString nome, TipoBanda tipo, int altura);
   Grupo* AdicionarGrupo(QString nome, QString campo);
 
-  // The control of that name in any band, or null.
-  Controle* BuscarControle(const QString& nome) const;
-
   // Walks every row of `dados` and lays out all pages. Hooks run here, once per printed band.
   void Preparar(const ConjuntoDados& dados);
   int Paginas() const { return int(FPaginas.size()); }
@@ -273,6 +270,7 @@ class Relatorio {
     std::unique_ptr<Grupo> grupo;
   };
   std::vector<const Banda*> TodasAsBandas() const;
+  class Paginador;
 
   std::vector<Elemento> FElementos;
   std::vector<std::vector<Item>> FPaginas;

@@ -1,13 +1,13 @@
 #include "ini.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <array>
+
+#include "dialogos.h"
 
 namespace velmo {
 
@@ -128,8 +128,7 @@ QByteArray MontarIni(const TTextosRelatorio& textos) {
 }
 
 ConfiguracaoRelatorio ConfiguracaoRelatorio::Padrao() {
-  return ConfiguracaoRelatorio(QCoreApplication::applicationDirPath(),
-                               QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+  return ConfiguracaoRelatorio(PastaExecutavel(), PastaConfiguracaoUsuario());
 }
 
 TTextosRelatorio ConfiguracaoRelatorio::Ler() const {

@@ -9,13 +9,9 @@
 #include <QString>
 #include <stdexcept>
 
+#include "constantes.h"
+
 namespace velmo {
-
-inline const QString kTituloAplicacao = QStringLiteral("VELMO - Arvelim");
-inline const QString kArquivoConfiguracao = QStringLiteral("velmo_relatorio.ini");
-
-// The longest value read back, as a 2,048-byte buffer with its terminator would hold.
-constexpr int kTamanhoValorIni = 2047;
 
 struct TTextosRelatorio {
   QString Responsavel;
@@ -49,7 +45,8 @@ class ErroGravacaoIni : public std::runtime_error {
 
 class ConfiguracaoRelatorio {
  public:
-  // The executable's folder and the user's configuration folder.
+  // The executable's folder and the user's configuration folder (PastaExecutavel and
+  // PastaConfiguracaoUsuario of dialogos.h).
   static ConfiguracaoRelatorio Padrao();
   ConfiguracaoRelatorio(QString pastaExecutavel, QString pastaUsuario)
       : FPastaExecutavel(std::move(pastaExecutavel)), FPastaUsuario(std::move(pastaUsuario)) {}
@@ -58,9 +55,6 @@ class ConfiguracaoRelatorio {
   TTextosRelatorio Ler() const;
   // Throws ErroGravacaoIni when no folder takes the file.
   void Gravar(const TTextosRelatorio& textos) const;
-
-  const QString& PastaExecutavel() const { return FPastaExecutavel; }
-  const QString& PastaUsuario() const { return FPastaUsuario; }
 
  private:
   QString FPastaExecutavel;

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPageLayout>
@@ -17,11 +16,9 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "wizard/dialogos.h"
+#include "dialogos.h"
 
 namespace velmo {
-
-std::optional<QString> DialogoSalvar::proximaResposta;
 
 namespace {
 
@@ -35,6 +32,15 @@ void DesenharTodas(const bandas::Relatorio& relatorio, QPagedPaintDevice& dispos
       dispositivo.newPage();
     relatorio.Desenhar(painter, i);
   }
+}
+
+// The save dialog's path, with ".pdf" added when it has no suffix; empty when cancelled.
+QString EscolherPdf(QWidget* pai, const FiltroPdf& filtro) {
+  QString caminho = EscolherArquivoSalvar(pai, QStringLiteral("Salvar como"),
+                                          filtro.nome + QStringLiteral(" (*.pdf)"));
+  if (!caminho.isEmpty() && QFileInfo(caminho).suffix().isEmpty())
+    caminho += QStringLiteral(".pdf");
+  return caminho;
 }
 
 }  // namespace
@@ -61,20 +67,6 @@ void ImprimirPaginas(const bandas::Relatorio& relatorio, QPrinter& printer) {
   printer.setFullPage(true);
   QPainter painter(&printer);
   DesenharTodas(relatorio, printer, painter);
-}
-
-QString DialogoSalvar::Escolher(QWidget* pai, const FiltroPdf& filtro) {
-  QString caminho;
-  if (proximaResposta) {
-    caminho = *proximaResposta;
-    proximaResposta.reset();
-  } else {
-    caminho = QFileDialog::getSaveFileName(pai, QStringLiteral("Salvar como"), QString(),
-                                           filtro.nome + QStringLiteral(" (*.pdf)"));
-  }
-  if (!caminho.isEmpty() && QFileInfo(caminho).suffix().isEmpty())
-    caminho += QStringLiteral(".pdf");
-  return caminho;
 }
 
 Previa::Previa(const bandas::Relatorio& relatorio, FiltroPdf filtro, QWidget* pai)
@@ -176,7 +168,7 @@ void Previa::AtualizarPagina() {
 }
 
 void Previa::Salvar() {
-  const QString caminho = DialogoSalvar::Escolher(this, FFiltro);
+  const QString caminho = EscolherPdf(this, FFiltro);
   if (caminho.isEmpty())
     return;
   try {

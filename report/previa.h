@@ -5,7 +5,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <optional>
 
 #include "bandas.h"
 
@@ -30,14 +29,6 @@ void GravarPdf(const bandas::Relatorio& relatorio, const QString& caminho, const
 
 // Draws every prepared page on `printer`, one sheet each, at full page.
 void ImprimirPaginas(const bandas::Relatorio& relatorio, QPrinter& printer);
-
-// The preview's save dialog. Tests give the next answer instead of the user: a path, or an
-// empty text for a cancelled dialog.
-struct DialogoSalvar {
-  static std::optional<QString> proximaResposta;
-  // The chosen path, with ".pdf" added when it has no suffix; empty when cancelled.
-  static QString Escolher(QWidget* pai, const FiltroPdf& filtro);
-};
 
 class Previa : public QDialog {
   Q_OBJECT

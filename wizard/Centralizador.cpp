@@ -12,9 +12,9 @@
 
 #include "Geral.h"
 #include "dialogos.h"
-#include "help/untArqEmbutidos.h"
 #include "imagem.h"
 #include "pagina.h"
+#include "untArqEmbutidos.h"
 
 namespace velmo {
 
@@ -27,9 +27,9 @@ QPointer<TfrmResultado> frmResultado;
 QPointer<TfrmRelatorio> frmRelatorio;
 
 void IniciarAplicacao() {
-  QCoreApplication::setApplicationName(QStringLiteral("velmo"));
-  QGuiApplication::setApplicationDisplayName(QStringLiteral("VELMO - Arvelim"));
-  QGuiApplication::setDesktopFileName(QStringLiteral("velmo"));
+  QCoreApplication::setApplicationName(kNomeAplicacao);
+  QGuiApplication::setApplicationDisplayName(kTituloAplicacao);
+  QGuiApplication::setDesktopFileName(kNomeAplicacao);
   QGuiApplication::setWindowIcon(QIcon(QString::fromLatin1(Figura::Icone)));
   // Without Tahoma, fontconfig would pick a wider sans family and the pages' texts, laid out for
   // Tahoma's widths, would wrap or be clipped; the Debian package fonts-wine ships a Tahoma. Its
@@ -64,6 +64,8 @@ TfrmCentralizador::~TfrmCentralizador() {
 }
 
 void TfrmCentralizador::FormCreate() {
+  DefinirAreaPaginas([] { return frmCentralizador ? frmCentralizador->AreaPaginas() : nullptr; });
+  DefinirAjuda(AbrirAjuda);
   setObjectName("frmCentralizador");
   setWindowTitle(TituloAplicacao());
   QFont fonte(QStringLiteral("Tahoma"));

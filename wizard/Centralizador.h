@@ -38,8 +38,8 @@ extern QPointer<TfrmProcessamento> frmProcessamento;
 extern QPointer<TfrmResultado> frmResultado;
 extern QPointer<TfrmRelatorio> frmRelatorio;
 
-// Sets the application title "VELMO - Arvelim" (TituloAplicacao in dialogos.h) and the name
-// "velmo" that names the user's configuration folder, and makes the Tahoma family available.
+// Sets the application title kTituloAplicacao and the name kNomeAplicacao (constantes.h), which
+// names the user's configuration folder, and makes the Tahoma family available.
 void IniciarAplicacao();
 
 // Program start and end: creates the main window, runs the message loop until a page ends it or
@@ -53,6 +53,8 @@ class TfrmCentralizador : public QMainWindow {
   static constexpr int kLarguraCliente = 544;
   static constexpr int kAlturaCliente = 365;
 
+  // Makes TPagina::Exibir show the pages in the page area of frmCentralizador, and "A&juda" open
+  // the manual.
   TfrmCentralizador();
   ~TfrmCentralizador() override;
 

@@ -37,7 +37,7 @@ TfrmGeral::TfrmGeral() : TPagina({.Titulo = {}, .Lateral = true, .Voltar = false
   Shape1->setAutoFillBackground(true);
   Posicionar(Shape1, 0, 144, 330, 37, topo);
 
-  Label1 = new QLabel(QStringLiteral("VELMO - Arvelim"), Panel1);
+  Label1 = new QLabel(kTituloAplicacao, Panel1);
   Label1->setObjectName("Label1");
   Label1->setAlignment(Qt::AlignCenter);
   QFont fonte = Label1->font();

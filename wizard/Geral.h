@@ -2,6 +2,7 @@
 // TfrmGeral: the welcome page. Side picture, and a white panel with the welcome picture, the
 // program's name on a teal band, its description, credits and year; the panel takes no input.
 
+#include "Centralizador.h"
 #include "pagina.h"
 
 class QLabel;

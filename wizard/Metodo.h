@@ -2,6 +2,7 @@
 // TfrmMetodo: the method page. The user picks one of the three analyses and, for the leaf area
 // index, types the sampled ground area in cm²; going forward stores both in the analysis state.
 
+#include "Centralizador.h"
 #include "pagina.h"
 
 class QLabel;

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScopeGuard>
@@ -18,18 +17,10 @@
 #include "imagem.h"
 #include "lote.h"
 #include "miniatura.h"
+#include "numeros.h"
 #include "resumo.h"
 
 namespace velmo {
-
-namespace {
-
-FormatoNumero FormatoDoUsuario() {
-  const QLocale local;
-  return {local.decimalPoint().toStdString(), local.groupSeparator().toStdString()};
-}
-
-}  // namespace
 
 TfrmProcessamento::TfrmProcessamento()
     : TPagina(

@@ -5,6 +5,7 @@
 // through, so it repaints, both bars move and "A&juda" works; the navigation buttons are
 // disabled and the main window refuses to close until the run is over.
 
+#include "Centralizador.h"
 #include "pagina.h"
 
 class QLabel;
@@ -22,8 +23,6 @@ class TfrmProcessamento : public TPagina {
  public:
   TfrmProcessamento();
   ~TfrmProcessamento() override;
-
-  bool EmExecucao() const { return FEmExecucao; }
 
   QPlainTextEdit* memPath;
   TImagem* imgPro;

@@ -2,6 +2,7 @@
 // TfrmResultado: the result page. Shows the summary of the last run (FResultado) in a read-only,
 // selectable box and leads to the report, to a new analysis or out of the program.
 
+#include "Centralizador.h"
 #include "pagina.h"
 
 class QPlainTextEdit;

@@ -5,11 +5,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
-#include "help/untArqEmbutidos.h"
-#include "wizard/Centralizador.h"
-#include "wizard/Geral.h"
-#include "wizard/dialogos.h"
+#include "Centralizador.h"
+#include "Geral.h"
+#include "dialogos.h"
+#include "untArqEmbutidos.h"
 
 using namespace velmo;
 
@@ -56,14 +57,10 @@ class AjudaTest : public QObject {
     QVERIFY(QDir(executavel_).removeRecursively() && QDir(temp_).removeRecursively());
     QVERIFY(QDir().mkpath(executavel_) && QDir().mkpath(temp_));
     qputenv("TEMP", temp_.toLocal8Bit());
-    AmbienteAjuda::PastaExecutavel = [this] { return executavel_; };
-    abertos_.clear();
-    visualizador_ = true;
-    AmbienteAjuda::AbrirUrl = [this](const QUrl& url) {
-      abertos_ << url.toLocalFile();
-      return visualizador_;
-    };
+    dialogos_.emplace();
+    dialogos_->PastaDoExecutavel = executavel_;
   }
+  void cleanup() { dialogos_.reset(); }
 
   void manualEmbutidoEhUmPdf() {
     QVERIFY(manual_.startsWith("%PDF-"));
@@ -72,15 +69,15 @@ class AjudaTest : public QObject {
 
   // Written once beside the executable, then reused as found.
   void pastaDoExecutavelGravavel() {
-    DialogosDeTeste dialogos;
+    DialogosDeTeste& dialogos = *dialogos_;
     const QString copia = executavel_ + "/Manual VELMO.pdf";
     AbrirAjuda();
     QCOMPARE(Ler(copia), manual_);
-    QCOMPARE(abertos_, QStringList{copia});
+    QCOMPARE(dialogos.Documentos, QStringList{copia});
     Escrever(copia, "%PDF-1.4 versão do usuário");
     AbrirAjuda();
     QCOMPARE(Ler(copia), QByteArray("%PDF-1.4 versão do usuário"));
-    QCOMPARE(abertos_, QStringList({copia, copia}));
+    QCOMPARE(dialogos.Documentos, QStringList({copia, copia}));
     QVERIFY(dialogos.Mensagens.isEmpty());
     QVERIFY(!QFile::exists(temp_ + "/Manual VELMO.pdf"));
   }
@@ -88,12 +85,12 @@ class AjudaTest : public QObject {
   // The executable's folder cannot be written: the copy goes to TEMP and is removed when the
   // main window closes.
   void copiaTemporariaApagadaAoFechar() {
-    DialogosDeTeste dialogos;
-    executavel_ = semGravacao_;
+    DialogosDeTeste& dialogos = *dialogos_;
+    executavel_ = dialogos.PastaDoExecutavel = semGravacao_;
     const QString copia = temp_ + "/Manual VELMO.pdf";
     AbrirAjuda();
     QCOMPARE(Ler(copia), manual_);
-    QCOMPARE(abertos_, QStringList{copia});
+    QCOMPARE(dialogos.Documentos, QStringList{copia});
     QVERIFY(dialogos.Mensagens.isEmpty());
     {
       TfrmCentralizador janela;
@@ -106,19 +103,19 @@ class AjudaTest : public QObject {
 
   // A file already in TEMP is trusted as the manual: opened as found, not rewritten.
   void copiaTemporariaExistenteEhUsada() {
-    DialogosDeTeste dialogos;
-    executavel_ = semGravacao_;
+    DialogosDeTeste& dialogos = *dialogos_;
+    executavel_ = dialogos.PastaDoExecutavel = semGravacao_;
     const QString copia = temp_ + "/Manual VELMO.pdf";
     Escrever(copia, "cópia antiga");
     AbrirAjuda();
     QCOMPARE(Ler(copia), QByteArray("cópia antiga"));
-    QCOMPARE(abertos_, QStringList{copia});
+    QCOMPARE(dialogos.Documentos, QStringList{copia});
   }
 
   // Neither place can be written: the extraction message at every click, nothing opened.
   void nenhumLugarGravavel() {
-    DialogosDeTeste dialogos;
-    executavel_ = semGravacao_;
+    DialogosDeTeste& dialogos = *dialogos_;
+    executavel_ = dialogos.PastaDoExecutavel = semGravacao_;
     qputenv("TEMP", semGravacao_.toLocal8Bit());
     AbrirAjuda();
     AbrirAjuda();
@@ -128,7 +125,7 @@ class AjudaTest : public QObject {
       QCOMPARE(m.Titulo, QStringLiteral("VELMO - Arvelim"));
       QCOMPARE(m.Texto, kExtracao);
     }
-    QVERIFY(abertos_.isEmpty());
+    QVERIFY(dialogos.Documentos.isEmpty());
     QString caminho;
     QVERIFY(!ExtrairManual(caminho));
     QCOMPARE(caminho, semGravacao_ + "/Manual VELMO.pdf");
@@ -136,8 +133,8 @@ class AjudaTest : public QObject {
 
   // No viewer: the opening message ends with the copy's full path.
   void semVisualizador() {
-    DialogosDeTeste dialogos;
-    visualizador_ = false;
+    DialogosDeTeste& dialogos = *dialogos_;
+    dialogos.VisualizadorDisponivel = false;
     AbrirAjuda();
     QCOMPARE(dialogos.Mensagens.size(), 1);
     QCOMPARE(dialogos.Mensagens[0].Icone, QMessageBox::Critical);
@@ -146,7 +143,7 @@ class AjudaTest : public QObject {
 
   // "A&juda" on a page opens the manual, also through Alt+J.
   void botaoAjuda() {
-    DialogosDeTeste dialogos;
+    DialogosDeTeste& dialogos = *dialogos_;
     TfrmCentralizador janela;
     frmCentralizador = &janela;
     janela.show();
@@ -155,7 +152,7 @@ class AjudaTest : public QObject {
     frmGeral->btnAjuda->click();
     QTest::keyClick(&janela, Qt::Key_J, Qt::AltModifier);
     const QString copia = executavel_ + "/Manual VELMO.pdf";
-    QTRY_COMPARE(abertos_, QStringList({copia, copia}));
+    QTRY_COMPARE(dialogos.Documentos, QStringList({copia, copia}));
     QVERIFY(dialogos.Mensagens.isEmpty());
   }
 
@@ -181,8 +178,7 @@ class AjudaTest : public QObject {
   QString executavel_;
   QString temp_;
   QByteArray manual_;
-  QStringList abertos_;
-  bool visualizador_ = true;
+  std::optional<DialogosDeTeste> dialogos_;
 };
 
 QTEST_MAIN(AjudaTest)

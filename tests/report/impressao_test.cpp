@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "AreaFoliar.h"
+#include "Impressao.h"
 #include "OlhoDeLombo.h"
 #include "bmp_teste.h"
-#include "report/Impressao.h"
 
 using namespace velmo;
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "bmp_teste.h"
-#include "report/ini.h"
+#include "ini.h"
 
 using namespace velmo;
 

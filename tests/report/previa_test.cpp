@@ -11,10 +11,10 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "Impressao.h"
 #include "bmp_teste.h"
-#include "report/Impressao.h"
-#include "report/previa.h"
-#include "wizard/dialogos.h"
+#include "dialogos.h"
+#include "previa.h"
 
 using namespace velmo;
 
@@ -57,7 +57,6 @@ class PreviaTest : public QObject {
     pasta_ = std::make_unique<teste::PastaTemporaria>();
   }
   void cleanupTestCase() { pasta_.reset(); }
-  void cleanup() { DialogoSalvar::proximaResposta.reset(); }
 
   void pdfSalvoPelaPreviaTemTextosEFormatos() {
     TfrmImpressao f({2, 100, {}, {}});
@@ -68,7 +67,8 @@ class PreviaTest : public QObject {
     f.memTra->linhas = QStringList{"Adubação nitrogenada", "Segunda linha"};
     f.Preparar();
     Previa previa(*f.RLReport1, f.fltPDF);
-    DialogoSalvar::proximaResposta = Caminho("relatorio");  // ".pdf" is added
+    DialogosDeTeste dialogos;
+    dialogos.ProximoSalvar(Caminho("relatorio"));  // ".pdf" is added
     Acionar(&previa, "acaoSalvar");
     const QString pdf = Caminho("relatorio.pdf");
     QVERIFY(QFile::exists(pdf));
@@ -122,7 +122,7 @@ class PreviaTest : public QObject {
     dialogos.ProximoDialogo([&](QDialog& d) -> int {
       janela = d.objectName();
       modal = d.isModal();
-      DialogoSalvar::proximaResposta = pdf;
+      dialogos.ProximoSalvar(pdf);
       Acionar(&d, "acaoSalvar");
       gravadoAntesDeVoltar = QFile::exists(pdf);
       return int(QDialog::Accepted);
@@ -139,7 +139,7 @@ class PreviaTest : public QObject {
     TfrmImpressao f({1, 0, {}, {}});
     f.Preparar();
     Previa previa(*f.RLReport1, f.fltPDF);
-    DialogoSalvar::proximaResposta = QString();
+    dialogos.ProximoSalvar(QString());
     previa.Salvar();
     QVERIFY(dialogos.Mensagens.isEmpty());
 
@@ -148,7 +148,7 @@ class PreviaTest : public QObject {
     QVERIFY(arquivo.open(QIODevice::WriteOnly));
     arquivo.close();
     const QString impossivel = Caminho("arquivo") + "/r.pdf";
-    DialogoSalvar::proximaResposta = impossivel;
+    dialogos.ProximoSalvar(impossivel);
     previa.Salvar();
     QCOMPARE(dialogos.Mensagens.size(), 1);
     QCOMPARE(dialogos.Mensagens[0].Icone, QMessageBox::Critical);

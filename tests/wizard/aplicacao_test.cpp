@@ -6,9 +6,9 @@
 
 #include <stdexcept>
 
-#include "wizard/Centralizador.h"
-#include "wizard/aplicacao.h"
-#include "wizard/dialogos.h"
+#include "Centralizador.h"
+#include "aplicacao.h"
+#include "dialogos.h"
 
 using namespace velmo;
 

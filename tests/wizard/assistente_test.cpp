@@ -12,14 +12,14 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "Centralizador.h"
+#include "Geral.h"
+#include "Metodo.h"
+#include "Processamento.h"
+#include "Resultado.h"
+#include "Selecao.h"
 #include "bmp_teste.h"
-#include "wizard/Centralizador.h"
-#include "wizard/Geral.h"
-#include "wizard/Metodo.h"
-#include "wizard/Processamento.h"
-#include "wizard/Resultado.h"
-#include "wizard/Selecao.h"
-#include "wizard/dialogos.h"
+#include "dialogos.h"
 
 using namespace velmo;
 

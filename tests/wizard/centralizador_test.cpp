@@ -9,12 +9,12 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "Centralizador.h"
+#include "Geral.h"
+#include "Metodo.h"
 #include "bmp_teste.h"
-#include "wizard/Centralizador.h"
-#include "wizard/Geral.h"
-#include "wizard/Metodo.h"
-#include "wizard/dialogos.h"
-#include "wizard/pagina.h"
+#include "dialogos.h"
+#include "pagina.h"
 
 using namespace velmo;
 

@@ -6,11 +6,11 @@
 #include <QTextEdit>
 #include <QtTest>
 
-#include "wizard/Centralizador.h"
-#include "wizard/Geral.h"
-#include "wizard/Metodo.h"
-#include "wizard/frmLateralA.h"
-#include "wizard/imagem.h"
+#include "Centralizador.h"
+#include "Geral.h"
+#include "Metodo.h"
+#include "frmLateralA.h"
+#include "imagem.h"
 
 using namespace velmo;
 

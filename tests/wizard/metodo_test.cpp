@@ -9,10 +9,10 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include "Metodo.h"
+#include "Selecao.h"
+#include "dialogos.h"
 #include "paginas_teste.h"
-#include "wizard/Metodo.h"
-#include "wizard/Selecao.h"
-#include "wizard/dialogos.h"
 
 using namespace velmo;
 

@@ -6,12 +6,12 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "wizard/Centralizador.h"
-#include "wizard/Geral.h"
-#include "wizard/frmLateralA.h"
-#include "wizard/frmSuperior.h"
-#include "wizard/imagem.h"
-#include "wizard/pagina.h"
+#include "Centralizador.h"
+#include "Geral.h"
+#include "frmLateralA.h"
+#include "frmSuperior.h"
+#include "imagem.h"
+#include "pagina.h"
 
 using namespace velmo;
 

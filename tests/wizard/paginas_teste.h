@@ -4,9 +4,9 @@
 #include <QPointer>
 #include <QtTest>
 
-#include "wizard/Centralizador.h"
-#include "wizard/Geral.h"
-#include "wizard/pagina.h"
+#include "Centralizador.h"
+#include "Geral.h"
+#include "pagina.h"
 
 namespace velmo::teste {
 

@@ -8,17 +8,17 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "Processamento.h"
+#include "Resultado.h"
+#include "Selecao.h"
 #include "bmp_teste.h"
+#include "dialogos.h"
 #include "erros.h"
+#include "imagem.h"
 #include "lote.h"
+#include "miniatura.h"
 #include "paginas_teste.h"
 #include "resumo.h"
-#include "wizard/Processamento.h"
-#include "wizard/Resultado.h"
-#include "wizard/Selecao.h"
-#include "wizard/dialogos.h"
-#include "wizard/imagem.h"
-#include "wizard/miniatura.h"
 
 using namespace velmo;
 

@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "Metodo.h"
+#include "Relatorio.h"
+#include "Resultado.h"
 #include "bmp_teste.h"
 #include "paginas_teste.h"
-#include "report/Relatorio.h"
-#include "wizard/Metodo.h"
-#include "wizard/Resultado.h"
 
 using namespace velmo;
 

@@ -9,13 +9,13 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "Metodo.h"
+#include "Processamento.h"
+#include "SelDestino.h"
+#include "Selecao.h"
 #include "bmp_teste.h"
+#include "dialogos.h"
 #include "paginas_teste.h"
-#include "wizard/Metodo.h"
-#include "wizard/Processamento.h"
-#include "wizard/SelDestino.h"
-#include "wizard/Selecao.h"
-#include "wizard/dialogos.h"
 
 using namespace velmo;
 

@@ -4,10 +4,9 @@
 // and "&Salvar" writes them back, builds the report document with them and shows its preview.
 // "&Fechar" goes back to the result page.
 
-#include <optional>
-
-#include "report/ini.h"
-#include "wizard/pagina.h"
+#include "Centralizador.h"
+#include "ini.h"
+#include "pagina.h"
 
 class QLabel;
 class QLineEdit;
@@ -19,9 +18,6 @@ class TfrmRelatorio : public TPagina {
   Q_OBJECT
  public:
   TfrmRelatorio();
-
-  // Where the settings file is read and written; tests point it at their own folders.
-  static std::optional<ConfiguracaoRelatorio> configuracao;
 
   QLabel* Label2;
   QLineEdit* edtProjeto;
@@ -39,7 +35,6 @@ class TfrmRelatorio : public TPagina {
   void CriarControles();
   void LigarEventos();
   QLabel* CriarRotulo(const char* nome, const QString& texto, int x, int y, int largura);
-  static ConfiguracaoRelatorio Configuracao();
 
   void FormCreate();
   void memTratamentoEnter();

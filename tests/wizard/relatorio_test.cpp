@@ -7,14 +7,14 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 
+#include "Centralizador.h"
+#include "Geral.h"
+#include "Impressao.h"
+#include "Relatorio.h"
+#include "Resultado.h"
 #include "bmp_teste.h"
-#include "report/Impressao.h"
-#include "report/Relatorio.h"
-#include "wizard/Centralizador.h"
-#include "wizard/Geral.h"
-#include "wizard/Resultado.h"
-#include "wizard/dialogos.h"
-#include "wizard/frmSuperior.h"
+#include "dialogos.h"
+#include "frmSuperior.h"
 
 using namespace velmo;
 
@@ -83,8 +83,9 @@ class RelatorioTest : public QObject {
     exe_ = QString::fromStdString((*pasta_ / "bin").string());
     usuario_ = QString::fromStdString((*pasta_ / "config").string());
     QDir().mkpath(exe_);
-    TfrmRelatorio::configuracao = ConfiguracaoRelatorio(exe_, usuario_);
     dialogos_ = std::make_unique<DialogosDeTeste>();
+    dialogos_->PastaDoExecutavel = exe_;
+    dialogos_->PastaDoUsuario = usuario_;
     frmCentralizador = new TfrmCentralizador;
     frmCentralizador->FMetodo = mtAreaFoliar;
     frmCentralizador->show();
@@ -95,7 +96,6 @@ class RelatorioTest : public QObject {
   void cleanup() {
     delete frmCentralizador.data();
     dialogos_.reset();
-    TfrmRelatorio::configuracao.reset();
     pasta_.reset();
   }
 
@@ -216,7 +216,8 @@ class RelatorioTest : public QObject {
     QVERIFY(arquivo.open(QIODevice::WriteOnly));
     arquivo.close();
     const QString bloqueada = exe_ + "/arquivo/config";
-    TfrmRelatorio::configuracao = ConfiguracaoRelatorio(exe_ + "/arquivo/bin", bloqueada);
+    dialogos_->PastaDoExecutavel = exe_ + "/arquivo/bin";
+    dialogos_->PastaDoUsuario = bloqueada;
     TfrmRelatorio* p = Abrir();
     p->edtProjeto->setText(QStringLiteral("P"));
     const RelatorioVisto visto = Salvar(p);

@@ -18,16 +18,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "report/Relatorio.h"
-#include "wizard/Centralizador.h"
-#include "wizard/Geral.h"
-#include "wizard/Metodo.h"
-#include "wizard/Processamento.h"
-#include "wizard/Resultado.h"
-#include "wizard/Selecao.h"
-#include "wizard/imagem.h"
-#include "wizard/miniatura.h"
-#include "wizard/pagina.h"
+#include "Centralizador.h"
+#include "Geral.h"
+#include "Metodo.h"
+#include "Processamento.h"
+#include "Relatorio.h"
+#include "Resultado.h"
+#include "Selecao.h"
+#include "imagem.h"
+#include "miniatura.h"
+#include "pagina.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <QtTest>
 
-#include "wizard/imagem.h"
+#include "imagem.h"
 
 using namespace velmo;
 

@@ -1,6 +1,6 @@
 #pragma once
-// The program's pictures (SVG sources embedded under :/figuras/) and TImagem, the picture box of
-// the pages. TImagem paints its picture itself, so a picture in a disabled frame or panel is not
+// The program's pictures (the Figura paths of constantes.h) and TImagem, the picture box of the
+// pages. TImagem paints its picture itself, so a picture in a disabled frame or panel is not
 // greyed out, and an SVG is drawn as vectors at whatever size the box has.
 
 #include <QIcon>
@@ -8,21 +8,11 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include "constantes.h"
+
 class QSvgRenderer;
 
 namespace velmo {
-
-namespace Figura {
-inline constexpr char Logo[] = ":/figuras/logo.svg";                  // 50 × 50, header frame
-inline constexpr char Lateral[] = ":/figuras/lateral.svg";            // 165 × 310, side frame
-inline constexpr char BoasVindas[] = ":/figuras/boasvindas.svg";      // 205 × 82, welcome page
-inline constexpr char AddImagens[] = ":/figuras/addimagens.svg";      // 16 × 16, add files
-inline constexpr char AddDiretorio[] = ":/figuras/adddiretorio.svg";  // 16 × 16, add a folder
-inline constexpr char Remover[] = ":/figuras/remover.svg";            // 16 × 16, remove
-inline constexpr char Relatorio[] = ":/figuras/relatorio.svg";  // 16 × 16, "&Gerar relatório"
-inline constexpr char LogoRelatorio[] = ":/figuras/logorelatorio.svg";  // 100 × 100, the report
-inline constexpr char Icone[] = ":/figuras/icone.svg";                  // the program's icon
-}  // namespace Figura
 
 // Renders the SVG `caminho` at `tamanho` logical pixels and device pixel ratio `escala`; a null
 // pixmap when the file is missing or not a valid SVG.

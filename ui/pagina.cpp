@@ -12,9 +12,21 @@
 
 #include "frmLateralA.h"
 #include "frmSuperior.h"
-#include "help/untArqEmbutidos.h"
 
 namespace velmo {
+
+namespace {
+std::function<QMdiArea*()> areaPaginas;
+std::function<void()> ajuda;
+}  // namespace
+
+void DefinirAreaPaginas(std::function<QMdiArea*()> area) {
+  areaPaginas = std::move(area);
+}
+
+void DefinirAjuda(std::function<void()> acao) {
+  ajuda = std::move(acao);
+}
 
 // Keeps the children of one container where their anchors say, as the container's inside grows
 // or shrinks from its design size.
@@ -214,11 +226,11 @@ void TPagina::Exibir() {
   const QList<QWidget*> paradas = ParadasTab();
   if (!paradas.isEmpty())
     paradas.front()->setFocus();
-  if (frmCentralizador) {
-    janela_ = frmCentralizador->AreaPaginas()->addSubWindow(this, Qt::FramelessWindowHint);
+  if (QMdiArea* area = areaPaginas ? areaPaginas() : nullptr) {
+    janela_ = area->addSubWindow(this, Qt::FramelessWindowHint);
     janela_->setSystemMenu(nullptr);
     janela_->showMaximized();
-    frmCentralizador->AreaPaginas()->setActiveSubWindow(janela_);
+    area->setActiveSubWindow(janela_);
   } else {
     setAttribute(Qt::WA_DeleteOnClose);
     show();
@@ -230,7 +242,8 @@ void TPagina::btnCancelarClick() {
 }
 
 void TPagina::btnAjudaClick() {
-  AbrirAjuda();
+  if (ajuda)
+    ajuda();
 }
 
 void TPagina::FormClose() {

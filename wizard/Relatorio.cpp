@@ -8,12 +8,29 @@
 #include <memory>
 
 #include "Impressao.h"
-#include "wizard/Resultado.h"
-#include "wizard/dialogos.h"
+#include "Resultado.h"
+#include "dialogos.h"
 
 namespace velmo {
 
-std::optional<ConfiguracaoRelatorio> TfrmRelatorio::configuracao;
+namespace {
+
+// The analysis state of the main window, which the report prints; empty data (method 0) without
+// a main window.
+TDadosAnalise LerAnalise() {
+  TDadosAnalise dados;
+  if (!frmCentralizador)
+    return dados;
+  dados.Metodo = frmCentralizador->FMetodo;
+  dados.AreaAmostrada = frmCentralizador->FAreaAmostrada;
+  for (const auto& m : frmCentralizador->FAreasFoliares)
+    dados.AreasFoliares.push_back(m.get());
+  for (const auto& m : frmCentralizador->FOlhosDeLombo)
+    dados.OlhosDeLombo.push_back(m.get());
+  return dados;
+}
+
+}  // namespace
 
 TfrmRelatorio::TfrmRelatorio()
     : TPagina({.Titulo = QStringLiteral("Relatório de análises"),
@@ -79,12 +96,8 @@ bool TfrmRelatorio::eventFilter(QObject* objeto, QEvent* evento) {
   return TPagina::eventFilter(objeto, evento);
 }
 
-ConfiguracaoRelatorio TfrmRelatorio::Configuracao() {
-  return configuracao ? *configuracao : ConfiguracaoRelatorio::Padrao();
-}
-
 void TfrmRelatorio::FormCreate() {
-  const TTextosRelatorio textos = Configuracao().Ler();
+  const TTextosRelatorio textos = ConfiguracaoRelatorio::Padrao().Ler();
   edtResponsavel->setText(textos.Responsavel);
   edtProjeto->setText(textos.Projeto);
   memTratamento->setPlainText(textos.Tratamento);
@@ -96,7 +109,7 @@ void TfrmRelatorio::memTratamentoEnter() {
 
 void TfrmRelatorio::btnImprimirClick() {
   try {
-    Configuracao().Gravar(
+    ConfiguracaoRelatorio::Padrao().Gravar(
         {edtResponsavel->text(), edtProjeto->text(), memTratamento->toPlainText()});
   } catch (const ErroGravacaoIni& erro) {
     MostrarErro(QStringLiteral("Não foi possível criar o arquivo de inicialização!\n\n"

@@ -10,7 +10,7 @@
 // Panel1 as parent, in their tab order, and places them with Posicionar (design coordinates and
 // anchors, as in Panel1's design size); own bar buttons come from CriarBotao, and their tab order
 // from DefinirOrdemBarra. It overrides the handlers it has (btnAvancarClick, btnVoltarClick);
-// btnCancelarClick ends the message loop and btnAjudaClick opens the manual.
+// btnCancelarClick ends the message loop and btnAjudaClick runs DefinirAjuda's action.
 //
 // Pages are opened with AbrirPagina(frmX) or, from a page, Navegar(frmX): the page is created
 // (its constructor is the creation handler), shown maximised in the main window, stored in its
@@ -25,8 +25,7 @@
 
 #include <functional>
 
-#include "Centralizador.h"
-
+class QMdiArea;
 class QMdiSubWindow;
 
 namespace velmo {
@@ -34,6 +33,13 @@ namespace velmo {
 class TframeSuperior;
 class TFrame1;
 class Ancoragem;
+
+// Where Exibir shows a page: the page area of the main window, or null for a window of its own.
+// The main window installs it when it is created; until then every page is a window of its own.
+void DefinirAreaPaginas(std::function<QMdiArea*()> area);
+// What "A&juda" runs on every page (the main window installs the manual's opening); until then
+// the button does nothing.
+void DefinirAjuda(std::function<void()> ajuda);
 
 // Edges a control keeps its distance to when its parent grows beyond the design size.
 enum Ancora { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
