@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QFileDialog>
-#include <QGuiApplication>
 
 namespace velmo {
 
@@ -11,7 +10,7 @@ DialogosDeTeste* teste = nullptr;
 }
 
 QString TituloAplicacao() {
-  return QGuiApplication::applicationDisplayName();
+  return QStringLiteral("VELMO - Arvelim");
 }
 
 DialogosDeTeste::DialogosDeTeste() {
