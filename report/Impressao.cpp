@@ -63,8 +63,8 @@ std::vector<TLinhaImpressao> MontarLinhas(const TDadosAnalise& Dados, int32_t& T
         continue;
       const int32_t n = olho->GetNumeroRegioes();
       Total += n;
-      // Within an image the last counted region prints first.
-      for (int32_t j = n; j >= 1; --j) {
+      // Line k of an image is counted region k, as the summary and the CSV number them.
+      for (int32_t j = 1; j <= n; ++j) {
         TLinhaImpressao linha;
         linha.NOME = Nome(olho->GetArquivo());
         linha.AREA_COB = olho->GetAreaRegiao(j);

@@ -41,8 +41,8 @@ struct TLinhaImpressao {
 };
 
 // The rows in printed order: methods 0, 1 and 2 one row per leaf measurement in image order;
-// method 3, per image in order, its counted regions from the last to the first. `Total` gets the
-// number of counted regions (0 for the leaf methods).
+// method 3, per image in order, its counted regions in the engine's order (region 1 first). `Total`
+// gets the number of counted regions (0 for the leaf methods).
 std::vector<TLinhaImpressao> MontarLinhas(const TDadosAnalise& Dados, int32_t& Total);
 
 // "#,###,##0.0000" with the locale's separators: 1.000,2500 in Brazilian Portuguese. The same

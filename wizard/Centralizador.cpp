@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLibraryInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTranslator>
 
 #include "Geral.h"
 #include "dialogos.h"
@@ -26,10 +28,21 @@ QPointer<TfrmProcessamento> frmProcessamento;
 QPointer<TfrmResultado> frmResultado;
 QPointer<TfrmRelatorio> frmRelatorio;
 
+bool CarregarTraducoesQt(const QString& pasta) {
+  const QString origem =
+      pasta.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : pasta;
+  auto traducao = std::make_unique<QTranslator>(QCoreApplication::instance());
+  if (!traducao->load(QStringLiteral("qtbase_pt_BR"), origem))
+    return false;
+  QCoreApplication::installTranslator(traducao.release());
+  return true;
+}
+
 void IniciarAplicacao() {
   QCoreApplication::setApplicationName(kNomeAplicacao);
-  QGuiApplication::setApplicationDisplayName(kTituloAplicacao);
   QGuiApplication::setDesktopFileName(kNomeAplicacao);
+  // A missing translation leaves Qt's texts in English; the program works all the same.
+  CarregarTraducoesQt();
   QGuiApplication::setWindowIcon(QIcon(QString::fromLatin1(Figura::Icone)));
   // Without Tahoma, fontconfig would pick a wider sans family and the pages' texts, laid out for
   // Tahoma's widths, would wrap or be clipped; the Debian package fonts-wine ships a Tahoma. Its

@@ -38,9 +38,16 @@ extern QPointer<TfrmProcessamento> frmProcessamento;
 extern QPointer<TfrmResultado> frmResultado;
 extern QPointer<TfrmRelatorio> frmRelatorio;
 
-// Sets the application title kTituloAplicacao and the name kNomeAplicacao (constantes.h), which
-// names the user's configuration folder, and makes the Tahoma family available.
+// Sets the name kNomeAplicacao (constantes.h) that names the user's configuration folder, makes
+// the Tahoma family available and shows Qt's own texts in Brazilian Portuguese
+// (CarregarTraducoesQt). It sets no display name: the platform would append it to every window
+// title but the main window's.
 void IniciarAplicacao();
+
+// Installs Qt's Brazilian Portuguese translations (qtbase_pt_BR.qm from `pasta`, by default Qt's
+// translations folder) whatever the locale: file dialogs, context menus, the print dialog. Returns
+// false, and changes nothing, when the file is missing or unreadable.
+bool CarregarTraducoesQt(const QString& pasta = {});
 
 // Program start and end: creates the main window, runs the message loop until a page ends it or
 // the main window closes, closes the main window if it is still open (which removes the manual's

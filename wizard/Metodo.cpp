@@ -1,17 +1,47 @@
 #include "Metodo.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QMimeData>
 #include <QRadioButton>
+
+#include <algorithm>
 
 #include "Geral.h"
 #include "Selecao.h"
 #include "dialogos.h"
 
 namespace velmo {
+
+namespace {
+
+// The characters of `texto` that the area box takes, in order: the digits and the locale's
+// decimal separator, read at every call so that a change of the locale applies at once. Typed
+// keys and text that arrives any other way (paste, middle click, drop) go through this rule.
+QString CaracteresAceitos(const QString& texto) {
+  const QString separador = QLocale().decimalPoint();
+  QString aceitos;
+  for (qsizetype i = 0; i < texto.size();) {
+    if (texto[i] >= u'0' && texto[i] <= u'9') {
+      aceitos += texto[i++];
+    } else if (!separador.isEmpty() && QStringView(texto).sliced(i).startsWith(separador)) {
+      aceitos += separador;
+      i += separador.size();
+    } else {
+      ++i;
+    }
+  }
+  return aceitos;
+}
+
+}  // namespace
 
 TfrmMetodo::TfrmMetodo() : TPagina({.Titulo = QStringLiteral("Análise a ser aplicada")}) {
   setObjectName("frmMetodo");
@@ -47,7 +77,8 @@ void TfrmMetodo::CriarControles() {
 
   lblIaf2 = new QLabel(QStringLiteral("cm²"), Panel1);
   lblIaf2->setObjectName("lblIaf2");
-  Posicionar(lblIaf2, 449, 119, 18, 13);
+  // As wide as its text needs: "²" of the substitute fonts is wider than the design's 18 pixels.
+  Posicionar(lblIaf2, 449, 119, std::max(18, lblIaf2->sizeHint().width()), 13);
 }
 
 void TfrmMetodo::LigarEventos() {
@@ -64,9 +95,58 @@ void TfrmMetodo::rdbIafClick() {
 }
 
 bool TfrmMetodo::eventFilter(QObject* objeto, QEvent* evento) {
-  if (objeto == edtIaf && evento->type() == QEvent::KeyPress)
-    return edtIafKeyPress(*static_cast<QKeyEvent*>(evento));
-  return TPagina::eventFilter(objeto, evento);
+  if (objeto != edtIaf)
+    return TPagina::eventFilter(objeto, evento);
+  switch (evento->type()) {
+    case QEvent::KeyPress:
+      return edtIafKeyPress(*static_cast<QKeyEvent*>(evento));
+    case QEvent::ContextMenu:
+      edtIafMenu(*static_cast<QContextMenuEvent*>(evento));
+      return true;
+    case QEvent::MouseButtonRelease: {
+      // The middle button pastes the X selection, as QLineEdit does, but filtered.
+      const auto& clique = *static_cast<QMouseEvent*>(evento);
+      if (clique.button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection())
+        return false;
+      edtIaf->deselect();
+      ColarFiltrado(QGuiApplication::clipboard()->text(QClipboard::Selection));
+      return true;
+    }
+    case QEvent::Drop: {
+      auto& soltura = *static_cast<QDropEvent*>(evento);
+      const QString texto = soltura.mimeData()->text();
+      if (CaracteresAceitos(texto) == texto)
+        return false;  // nothing to drop out: QLineEdit moves or copies the text itself
+      edtIaf->deselect();
+      edtIaf->setCursorPosition(edtIaf->cursorPositionAt(soltura.position().toPoint()));
+      ColarFiltrado(texto);
+      soltura.acceptProposedAction();
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void TfrmMetodo::ColarFiltrado(const QString& texto) {
+  // insert() replaces the selection and stops at the box's 8 characters.
+  edtIaf->insert(CaracteresAceitos(texto));
+}
+
+void TfrmMetodo::edtIafMenu(const QContextMenuEvent& evento) {
+  // Qt's own menu, whose "Colar" pastes through the filter.
+  QMenu* menu = edtIaf->createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  // Its paste entry is known by the text QLineEdit gives it (the shortcut follows a tab).
+  const QString colar = QCoreApplication::translate("QLineEdit", "&Paste");
+  for (QAction* acao : menu->actions()) {
+    if (acao->text().section(QLatin1Char('\t'), 0, 0) != colar)
+      continue;
+    disconnect(acao, &QAction::triggered, nullptr, nullptr);
+    connect(acao, &QAction::triggered, this,
+            [this] { ColarFiltrado(QGuiApplication::clipboard()->text()); });
+  }
+  menu->popup(evento.globalPos());
 }
 
 bool TfrmMetodo::edtIafKeyPress(const QKeyEvent& tecla) {
@@ -83,16 +163,21 @@ bool TfrmMetodo::edtIafKeyPress(const QKeyEvent& tecla) {
   // it is not in the accepted set, so the clipboard keys do nothing here.
   if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier))
     return (codigo >= Qt::Key_A && codigo <= Qt::Key_Z) || codigo == Qt::Key_Backspace;
+  // Shift+Insert pastes without typing a character: filtered like any other paste.
+  if (tecla.matches(QKeySequence::Paste)) {
+    ColarFiltrado(QGuiApplication::clipboard()->text());
+    return true;
+  }
   // Keys that type no character (arrows, Home, End, Delete, Tab) edit or move as usual.
   const QString texto = tecla.text();
   if (texto.isEmpty() || codigo == Qt::Key_Delete || codigo == Qt::Key_Tab ||
       codigo == Qt::Key_Backtab)
     return false;
-  // Accepted: backspace, the digits and the locale's decimal separator, read at every keystroke
-  // so that a change of the locale applies at once. Everything else is dropped.
-  if (codigo == Qt::Key_Backspace || (texto.size() == 1 && texto[0] >= u'0' && texto[0] <= u'9'))
+  // Accepted: backspace, the digits and the locale's decimal separator. Everything else is
+  // dropped.
+  if (codigo == Qt::Key_Backspace)
     return false;
-  return texto != QLocale().decimalPoint();
+  return CaracteresAceitos(texto) != texto;
 }
 
 double TfrmMetodo::AreaDigitada() const {

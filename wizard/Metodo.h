@@ -5,6 +5,7 @@
 #include "Centralizador.h"
 #include "pagina.h"
 
+class QContextMenuEvent;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -38,6 +39,10 @@ class TfrmMetodo : public TPagina {
   void rdbIafClick();
   // Returns true when the key must not reach the area box.
   bool edtIafKeyPress(const QKeyEvent& tecla);
+  // The box's context menu, with "Colar" going through the filter.
+  void edtIafMenu(const QContextMenuEvent& evento);
+  // Inserts the characters of `texto` that the box takes, up to its length limit.
+  void ColarFiltrado(const QString& texto);
   // The area box's text read with the locale's decimal separator; 0 when it is not a number.
   double AreaDigitada() const;
 };

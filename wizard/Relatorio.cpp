@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <limits>
 #include <memory>
 
 #include "Impressao.h"
@@ -32,6 +33,12 @@ TDadosAnalise LerAnalise() {
 
 }  // namespace
 
+namespace {
+// The header texts have no length limit on the page (QLineEdit's own default is 32,767); only
+// reading the settings file stops at kTamanhoValorIni.
+constexpr int kSemLimite = std::numeric_limits<int>::max();
+}  // namespace
+
 TfrmRelatorio::TfrmRelatorio()
     : TPagina({.Titulo = QStringLiteral("Relatório de análises"),
                .Voltar = false,
@@ -57,10 +64,12 @@ void TfrmRelatorio::CriarControles() {
   Label2 = CriarRotulo("Label2", QStringLiteral("Projeto:"), 24, 22, 39);
   edtProjeto = new QLineEdit(Panel1);
   edtProjeto->setObjectName("edtProjeto");
+  edtProjeto->setMaxLength(kSemLimite);
   Posicionar(edtProjeto, 24, 37, 421, 21, larga);
   Label1 = CriarRotulo("Label1", QStringLiteral("Responsável:"), 24, 73, 65);
   edtResponsavel = new QLineEdit(Panel1);
   edtResponsavel->setObjectName("edtResponsavel");
+  edtResponsavel->setMaxLength(kSemLimite);
   Posicionar(edtResponsavel, 24, 88, 421, 21, larga);
   Label3 = CriarRotulo("Label3", QStringLiteral("Tratamento:"), 24, 124, 60);
   memTratamento = new QPlainTextEdit(Panel1);

@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace velmo {
 
 TfrmSelDestino* frmSelDestino = nullptr;
@@ -64,7 +66,8 @@ void TfrmSelDestino::CriarControles() {
 
   Label1 = new QLabel("Clique na pasta em que estão armazenadas as imagens..", this);
   Label1->setObjectName("Label1");
-  Label1->setGeometry(18, 16, 273, 13);
+  // As wide as its text needs, so that a substitute font wider than Tahoma does not clip it.
+  Label1->setGeometry(18, 16, std::max(273, Label1->sizeHint().width()), 13);
 
   dlbLista = new QListWidget(this);
   dlbLista->setObjectName("dlbLista");

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 
 #include <memory>
@@ -21,6 +22,18 @@
 namespace velmo {
 
 namespace {
+
+// Every entry one line of a fixed height, whatever the height of the font.
+class AlturaLinhaDelegate : public QStyledItemDelegate {
+ public:
+  AlturaLinhaDelegate(int altura, QObject* pai) : QStyledItemDelegate(pai), FAltura(altura) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), FAltura};
+  }
+
+ private:
+  int FAltura;
+};
 
 std::vector<std::string> ParaEngine(const QStringList& lista) {
   std::vector<std::string> caminhos;
@@ -75,6 +88,7 @@ void TfrmSelecao::CriarControles() {
   lbxPath->setSelectionMode(QAbstractItemView::ExtendedSelection);
   lbxPath->setSortingEnabled(false);
   lbxPath->setUniformItemSizes(true);
+  lbxPath->setItemDelegate(new AlturaLinhaDelegate(13, lbxPath));
   Posicionar(lbxPath, 8, 27, 457, 212, akLeft | akTop | akRight);
 
   // A click on a tool button, which takes no focus, would hand the focus to the first container
@@ -108,8 +122,14 @@ void TfrmSelecao::showEvent(QShowEvent* evento) {
 bool TfrmSelecao::eventFilter(QObject* objeto, QEvent* evento) {
   // Keys a control ignores travel on to its containers: the frame handles only its own.
   if (evento->type() == QEvent::KeyPress &&
-      (objeto != parentWidget() || window()->focusWidget() == parentWidget()))
-    FormKeyDown(*static_cast<QKeyEvent*>(evento));
+      (objeto != parentWidget() || window()->focusWidget() == parentWidget())) {
+    const auto& tecla = *static_cast<QKeyEvent*>(evento);
+    FormKeyDown(tecla);
+    // The key goes on to the list, which must not take Ctrl+A as "select all": that is the
+    // page's shortcut for adding images, and a system list box does nothing with it.
+    if (objeto == lbxPath && tecla.matches(QKeySequence::SelectAll))
+      return true;
+  }
   return TPagina::eventFilter(objeto, evento);
 }
 

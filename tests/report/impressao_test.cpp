@@ -121,7 +121,8 @@ class ImpressaoTest : public QObject {
     }
   }
 
-  void linhasDoOlhoDeLomboDaUltimaRegiaoParaAPrimeira() {
+  // Row k of an image is the engine's counted region k, as in the summary and the CSV.
+  void linhasDoOlhoDeLomboNaOrdemDasRegioes() {
     // A: three regions in raster order; an image without regions; an empty slot; B: one region.
     auto a = Olho(kTresRegioes, "A.bmp");
     auto vazio = Olho({"....", "...."}, "V.bmp");
@@ -132,14 +133,18 @@ class ImpressaoTest : public QObject {
     const auto linhas = MontarLinhas(dados, total);
     QCOMPARE(total, 4);
     const std::pair<const TProcessaOlhoDeLombro*, int> esperado[] = {
-        {a.get(), 3}, {a.get(), 2}, {a.get(), 1}, {b.get(), 1}};
+        {a.get(), 1}, {a.get(), 2}, {a.get(), 3}, {b.get(), 1}};
     QCOMPARE(int(linhas.size()), 4);
     for (size_t i = 0; i < 4; ++i) {
       QCOMPARE(linhas[i].NOME, QString::fromStdString(esperado[i].first->GetArquivo()));
       QCOMPARE(*linhas[i].AREA_COB, esperado[i].first->GetAreaRegiao(esperado[i].second));
       QVERIFY(!linhas[i].AREA_TOT && !linhas[i].AREA_IGN && !linhas[i].AREA_COR);
     }
-    QVERIFY(*linhas[0].AREA_COB > *linhas[1].AREA_COB);
+    // Regions of 1, 9 and 12 pixels, and B's one pixel: the sizes tell the regions apart.
+    const double pixel = b->GetAreaRegiao(1);
+    QCOMPARE(*linhas[0].AREA_COB, pixel);
+    QCOMPARE(*linhas[1].AREA_COB, 9 * pixel);
+    QCOMPARE(*linhas[2].AREA_COB, 12 * pixel);
   }
 
   void nomeCortadoEm255Caracteres() {
@@ -293,11 +298,11 @@ class ImpressaoTest : public QObject {
     };
     const QStringList esperado{"RLDBMemo1=" + na,
                                "RLLabel4=# Olho de Lombo 1",
-                               area(*a, 3),
+                               area(*a, 1),
                                "RLLabel4=# Olho de Lombo 2",
                                area(*a, 2),
                                "RLLabel4=# Olho de Lombo 3",
-                               area(*a, 1),
+                               area(*a, 3),
                                "RLDBMemo1=" + nb,
                                "RLLabel4=# Olho de Lombo 1",
                                area(*b, 1)};

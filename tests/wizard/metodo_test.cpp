@@ -6,8 +6,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QtTest>
+
+#include <array>
 
 #include "Metodo.h"
 #include "Selecao.h"
@@ -128,6 +132,64 @@ class MetodoTest : public QObject {
     QCOMPARE(pagina_->edtIaf->text(), QStringLiteral("23"));
     QTest::keyClick(pagina_->edtIaf, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("99"));
+  }
+
+  // Text that arrives without typing keeps only what the key filter takes, and the box stops at
+  // 8 characters: Qt's own paste, middle click and drop would insert any text.
+  void colarFiltrado_data() {
+    QTest::addColumn<QString>("via");
+    QTest::addColumn<QString>("antes");
+    QTest::addColumn<QString>("colado");
+    QTest::addColumn<QString>("esperado");
+    const QList<std::array<QString, 4>> casos = {
+        {"letras", "", "abc", ""},
+        {"expoente", "", "1e9", "19"},
+        {"ponto em pt_BR", "", "12.5", "125"},
+        {"sinais e espaços", "7", " -1,5 ", "71,5"},
+        {"vários separadores", "", "12,5,3", "12,5,3"},
+        {"até 8 depois do filtro", "", "a1b2c3d4e5f6g7h8i9", "12345678"},
+        {"até 8 com o que já há", "123456", "x789", "12345678"},
+    };
+    for (const QString via : {"menu", "Shift+Insert", "soltar"})
+      for (const auto& [nome, antes, colado, esperado] : casos)
+        QTest::addRow("%s, %s", qPrintable(via), qPrintable(nome))
+            << via << antes << colado << esperado;
+  }
+  void colarFiltrado() {
+    QFETCH(QString, via);
+    QFETCH(QString, antes);
+    QFETCH(QString, colado);
+    QFETCH(QString, esperado);
+    Marcar(pagina_->rdbIaf);
+    pagina_->edtIaf->setText(antes);
+    pagina_->edtIaf->setFocus();
+    QApplication::clipboard()->setText(colado);
+    QLineEdit* caixa = pagina_->edtIaf;
+    if (via == "menu") {
+      QContextMenuEvent evento(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                               caixa->mapToGlobal(QPoint(2, 2)));
+      QCoreApplication::sendEvent(caixa, &evento);
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      QVERIFY(menu);
+      QAction* colar = nullptr;
+      for (QAction* acao : menu->actions())
+        if (acao->text().section('\t', 0, 0) == QStringLiteral("C&olar"))
+          colar = acao;
+      QVERIFY(colar);
+      colar->trigger();
+      menu->close();
+    } else if (via == "Shift+Insert") {
+      QTest::keyClick(caixa, Qt::Key_Insert, Qt::ShiftModifier);
+    } else {
+      QMimeData dados;
+      dados.setText(colado);
+      const QPoint ponto(caixa->width() - 2, caixa->height() / 2);
+      QDragEnterEvent entrada(ponto, Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(caixa, &entrada);
+      QDropEvent soltura(QPointF(ponto), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(caixa, &soltura);
+    }
+    QCOMPARE(caixa->text(), esperado);
   }
 
   // Enter moves the focus to "&Avançar >" without pressing it.

@@ -211,6 +211,25 @@ class RelatorioTest : public QObject {
     QCOMPARE(outra->memTratamento->toPlainText(), QStringLiteral("Linha um"));
   }
 
+  // The boxes take texts of any length (QLineEdit alone stops at 32,767) and the report shows
+  // them whole; reading the file back keeps 2,047 characters of each.
+  void textosLongosSemLimiteNaPagina() {
+    TfrmRelatorio* p = Abrir();
+    const QString projeto(40000, QLatin1Char('p'));
+    const QString responsavel = QString(39999, QLatin1Char('r')) + QStringLiteral("é");
+    p->edtProjeto->setText(projeto);
+    p->edtResponsavel->setText(responsavel);
+    QCOMPARE(p->edtProjeto->text(), projeto);
+    QCOMPARE(p->edtResponsavel->text(), responsavel);
+    const RelatorioVisto visto = Salvar(p);
+    QCOMPARE(visto.projeto, projeto);
+    QCOMPARE(visto.responsavel, responsavel);
+    p->close();
+    TfrmRelatorio* outra = Abrir();
+    QCOMPARE(outra->edtProjeto->text(), projeto.left(2047));
+    QCOMPARE(outra->edtResponsavel->text(), responsavel.left(2047));
+  }
+
   void pastaSemEscritaAvisaEMostraORelatorio() {
     QFile arquivo(exe_ + "/arquivo");
     QVERIFY(arquivo.open(QIODevice::WriteOnly));

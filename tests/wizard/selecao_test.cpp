@@ -199,6 +199,43 @@ class SelecaoTest : public QObject {
     QCOMPARE(Lista(*pagina), esperado);
   }
 
+  // The page sees Ctrl+A before the list, and the list does not take it as "select all": the
+  // selection stays as the user left it, whether the file dialog adds a file or is cancelled.
+  void ctrlANaoSelecionaTudo_data() {
+    QTest::addColumn<QStringList>("escolha");
+    QTest::newRow("arquivo escolhido") << QStringList{"/n.bmp"};
+    QTest::newRow("diálogo cancelado") << QStringList{};
+  }
+  void ctrlANaoSelecionaTudo() {
+    QFETCH(QStringList, escolha);
+    TfrmSelecao* pagina = AbrirCom({"/a.bmp", "/b.bmp", "/c.bmp"});
+    pagina->lbxPath->setFocus();
+    pagina->lbxPath->setCurrentRow(1);
+    DialogosDeTeste dialogos;
+    dialogos.ProximaEscolha(escolha);
+    QTest::keyClick(pagina->lbxPath, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(Lista(*pagina).size(), 3 + escolha.size());
+    const QList<QListWidgetItem*> selecionados = pagina->lbxPath->selectedItems();
+    QCOMPARE(selecionados.size(), 1);
+    QCOMPARE(selecionados[0]->text(), QStringLiteral("/b.bmp"));
+  }
+
+  // Lines 13 pixels high in the image list and 16 in the folder chooser, whatever the font.
+  void alturaDasLinhas() {
+    TfrmSelecao* pagina = AbrirCom({"/a.bmp", "/b.bmp"});
+    QCOMPARE(pagina->lbxPath->visualItemRect(pagina->lbxPath->item(1)).height(), 13);
+    QCOMPARE(pagina->lbxPath->visualItemRect(pagina->lbxPath->item(1)).top(),
+             pagina->lbxPath->visualItemRect(pagina->lbxPath->item(0)).top() + 13);
+
+    TfrmSelDestino dialogo;
+    dialogo.AbrirPasta(raiz_);
+    dialogo.show();
+    QListWidget* lista = dialogo.dlbLista;
+    QVERIFY(lista->count() > 2);
+    for (int i = 0; i < lista->count(); ++i)
+      QCOMPARE(lista->visualItemRect(lista->item(i)).height(), 16);
+  }
+
   // Ctrl+Delete with nothing selected changes nothing; removing every entry disables
   // "&Avançar >" without moving the focus.
   void remover() {
