@@ -11,14 +11,15 @@
 
 #include <functional>
 
-#include "bmp_teste.h"
-#include "paginas_teste.h"
-#include "Relatorio.h"
 #include "Metodo.h"
 #include "Processamento.h"
+#include "Relatorio.h"
 #include "Resultado.h"
 #include "SelDestino.h"
 #include "Selecao.h"
+#include "bmp_teste.h"
+#include "dialogos.h"
+#include "paginas_teste.h"
 
 using namespace velmo;
 
@@ -87,12 +88,14 @@ class RotulosTest : public QObject {
   void init() {
     pasta_ = std::make_unique<teste::PastaTemporaria>();
     const QString raiz = QString::fromStdString(pasta_->Caminho().string());
-    TfrmRelatorio::configuracao = ConfiguracaoRelatorio(raiz + "/bin", raiz + "/config");
+    dialogos_ = std::make_unique<DialogosDeTeste>();
+    dialogos_->PastaDoExecutavel = raiz + "/bin";
+    dialogos_->PastaDoUsuario = raiz + "/config";
   }
 
   void cleanup() {
     teste::FecharJanela();
-    TfrmRelatorio::configuracao.reset();
+    dialogos_.reset();
     pasta_.reset();
   }
 
@@ -126,6 +129,7 @@ class RotulosTest : public QObject {
 
  private:
   std::unique_ptr<teste::PastaTemporaria> pasta_;
+  std::unique_ptr<DialogosDeTeste> dialogos_;
 };
 
 QTEST_MAIN(RotulosTest)
