@@ -15,8 +15,8 @@
 //   background;
 // - seeds come in raster order: rows from the top, each row from the left;
 // - neighbours are tested for background in the order N, NE, E, SE, S, SW, W, NW and are
-//   examined by the trace in the order N, E, S, W, NW, NE, SE, SW (the set of traced pixels does
-//   not depend on either order).
+//   examined by the trace in the order N, E, S, W, NW, NE, SE, SW near the picture's frame, all
+//   eight at once elsewhere (the set of traced pixels does not depend on either order).
 
 namespace velmo {
 
@@ -152,12 +152,29 @@ int32_t ByteDoBit(int b) {
 }
 
 // 0xFF in bytes i0 … i1 (memory order) of a word, 0 elsewhere.
-uint64_t MascaraDeBytes(int32_t i0, int32_t i1) {
+constexpr uint64_t MascaraDeBytes(int32_t i0, int32_t i1) {
   uint64_t m = 0;
   for (int32_t i = i0; i <= i1; ++i) {
     m |= uint64_t{0xFF} << (std::endian::native == std::endian::little ? 8 * i : 8 * (7 - i));
   }
   return m;
+}
+
+// A pixel's neighbours to the left, above or below it and to its right, in a word read from two
+// columns to its left.
+constexpr uint64_t kVizinhosNaPalavra = MascaraDeBytes(1, 3) & kUns;
+
+// 1 in each byte whose class is ink (not red), 0 elsewhere.
+uint64_t Tintas8(uint64_t w) {
+  return w & (w >> 1) & kUns;
+}
+
+// Each byte's flag moved to the byte after it, or before it, in memory order.
+uint64_t UmByteAdiante(uint64_t m) {
+  return std::endian::native == std::endian::little ? m << 8 : m >> 8;
+}
+uint64_t UmByteAtras(uint64_t m) {
+  return std::endian::native == std::endian::little ? m >> 8 : m << 8;
 }
 
 // Bits a … b of a word, each clamped to 0 … 63.
@@ -315,7 +332,12 @@ void TProcessaOlhoDeLombro::Processar() {
   while (LocalizarInicio(P)) {
     FContorno.clear();
     TracarContorno(P);
-    if (!FContorno.empty()) {
+    if (FContorno.size() == 1) {
+      // A lone speck: its box is the seed alone, all edge, which nothing reaches.
+      const TLimites L{P.X, P.Y, P.X, P.Y};
+      ApagarPixel(P);
+      FRegioes.push_back(std::make_unique<TOlhoDeLombo>(L, AreaDaRegiao(L, 0)));
+    } else if (!FContorno.empty()) {
       const TLimites L = CalcularLimites(FContorno);
       RecortarEApagarRegiao(L);
       FRegioes.push_back(std::make_unique<TOlhoDeLombo>(L, AreaDaRegiao(L, FundoAlcancado())));
@@ -389,8 +411,6 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
   const int32_t largura = FBitmap.Largura();
   const int32_t altura = FBitmap.Altura();
   const ptrdiff_t w = largura;
-  // The trace's order as offsets in memory, for pixels whose neighbours' neighbours all exist.
-  const ptrdiff_t desvios[8] = {-w, 1, w, -1, -w - 1, -w + 1, w + 1, w - 1};
   auto Tomar = [this](TPonto Q) {
     FContorno.push_back(Q);
     FBitmap(Q.X, Q.Y) = Classe::Vermelho;
@@ -398,18 +418,24 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
   Tomar(P);
   for (size_t servidos = FContorno.size() - 1; servidos < FContorno.size(); ++servidos) {
     const TPonto C = FContorno[servidos];
-    if (C.X > 1 && C.Y > 1 && C.X < largura - 2 && C.Y < altura - 2) {
-      // Two pixels or more off the picture's frame: no bounds tests, for C's neighbours nor for
-      // theirs. Nearly every pixel of an outline is served here.
-      uint8_t* c = FBitmap.Linha(C.Y) + C.X;
-      for (int k = 0; k < 8; ++k) {
-        uint8_t* q = c + desvios[k];
-        if (*q == Classe::Tinta &&
-            (q[-w] == Classe::Branco || q[1 - w] == Classe::Branco || q[1] == Classe::Branco ||
-             q[w + 1] == Classe::Branco || q[w] == Classe::Branco || q[w - 1] == Classe::Branco ||
-             q[-1] == Classe::Branco || q[-w - 1] == Classe::Branco)) {
-          FContorno.push_back({C.X + kDxTraco[k], C.Y + kDyTraco[k]});
-          *q = Classe::Vermelho;
+    if (C.X > 1 && C.Y > 1 && C.X + 5 < largura && C.Y < altura - 2) {
+      // Two pixels or more off the picture's frame (and room for a word to the right): the 5 × 5
+      // square around C, read as one word per row from column C.X − 2, tells all eight
+      // neighbours' eligibility at once. Taking a neighbour turns no pixel white, so it changes
+      // no other neighbour's eligibility, and nearly every pixel of an outline is served here.
+      const uint8_t* canto = FBitmap.Linha(C.Y - 2) + C.X - 2;
+      uint64_t fundoPerto[5];  // per row, the pixels with white among columns x − 1 … x + 1
+      for (int r = 0; r < 5; ++r) {
+        const uint64_t brancos = Brancos8(Carregar8(canto + r * w));
+        fundoPerto[r] = brancos | UmByteAdiante(brancos) | UmByteAtras(brancos);
+      }
+      for (int r = 0; r < 3; ++r) {
+        const uint64_t tocaFundo = fundoPerto[r] | fundoPerto[r + 1] | fundoPerto[r + 2];
+        uint64_t elegiveis =
+            Tintas8(Carregar8(canto + (r + 1) * w)) & tocaFundo & kVizinhosNaPalavra;
+        for (; elegiveis != 0; elegiveis &= elegiveis - 1) {
+          const int32_t i = ByteDoBit(std::countr_zero(elegiveis));
+          Tomar({C.X - 2 + i, C.Y - 1 + r});
         }
       }
       continue;
@@ -475,6 +501,15 @@ void TProcessaOlhoDeLombro::RecortarEApagarRegiao(const TLimites& Limites) {
       }
     });
     FTintaPorLinha[size_t(y)] -= apagados;
+  }
+}
+
+void TProcessaOlhoDeLombro::ApagarPixel(TPonto P) {
+  FBitmap(P.X, P.Y) = Classe::Branco;
+  --FTintaPorLinha[size_t(P.Y)];
+  const int32_t x0 = P.X / 8 * 8;
+  if (CarregarPalavra(FBitmap.Linha(P.Y) + x0, std::min(8, FBitmap.Largura() - x0)) == 0) {
+    FMapa.Desmarcar(P.Y, P.X / 8);
   }
 }
 

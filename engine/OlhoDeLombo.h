@@ -137,6 +137,8 @@ class TProcessaOlhoDeLombro {
   // Paints the box white in the working picture and keeps in FBordas where its red pixels were:
   // the crop the region is measured on.
   void RecortarEApagarRegiao(const TLimites& Limites);
+  // The same for a box of one pixel, P.
+  void ApagarPixel(TPonto P);
 
   // The red pixels of the box being erased, in box coordinates: for each row its first and last
   // red column, for each column its first and last red row.
