@@ -15,8 +15,8 @@
 //   background;
 // - seeds come in raster order: rows from the top, each row from the left;
 // - neighbours are tested for background in the order N, NE, E, SE, S, SW, W, NW and are
-//   examined by the trace in the order N, E, S, W, NW, NE, SE, SW (the set of traced pixels does
-//   not depend on either order).
+//   examined by the trace in the order N, E, S, W, NW, NE, SE, SW near the picture's frame, all
+//   eight at once elsewhere (the set of traced pixels does not depend on either order).
 
 namespace velmo {
 
@@ -127,64 +127,91 @@ uint64_t Somar8(uint64_t uns) {
   return (uns * kUns) >> 56;
 }
 
-// Index of the last non-white byte of p[0 .. n), or -1.
-int32_t UltimaTinta(const uint8_t* p, int32_t n) {
-  int32_t i = n;
-  for (; i >= 8; i -= 8) {
-    const uint64_t oito = Carregar8(p + i - 8);
-    if (oito != 0) {
-      if constexpr (std::endian::native == std::endian::little) {
-        return i - 1 - std::countl_zero(oito) / 8;
-      } else {
-        return i - 1 - std::countr_zero(oito) / 8;
-      }
-    }
+// A word of a row that may end before eight pixels: its first `n` (1 to 8) classes, the rest read
+// as white and left alone on writing.
+uint64_t CarregarPalavra(const uint8_t* p, int32_t n) {
+  if (n == 8) {
+    return Carregar8(p);
   }
-  for (--i; i >= 0; --i) {
-    if (p[i] != Classe::Branco) {
-      return i;
-    }
-  }
-  return -1;
+  uint64_t w = 0;
+  std::memcpy(&w, p, size_t(n));
+  return w;
 }
 
-// The row scans of one crop row, from the left and then from the right; returns how many white
-// pixels they painted green.
-int64_t PintarLinhaPelosLados(uint8_t* linha, int32_t largura) {
-  const int32_t esquerda = PrimeiraTinta(linha, largura);
-  std::memset(linha, Classe::Verde, size_t(esquerda));
-  if (esquerda == largura) {
-    return largura;
+void GravarPalavra(uint8_t* p, int32_t n, uint64_t w) {
+  if (n == 8) {
+    Gravar8(p, w);
+  } else {
+    std::memcpy(p, &w, size_t(n));
   }
-  const int32_t direita = UltimaTinta(linha, largura) + 1;
-  std::memset(linha + direita, Classe::Verde, size_t(largura - direita));
-  return esquerda + (largura - direita);
 }
 
-// One row of the column scans: every column whose scan is still going (`ativas`, 1 per column)
-// goes on through a white pixel, painting it green, and stops at anything else. Returns how many
-// columns went on.
-int64_t AvancarColunas(uint8_t* linha, uint8_t* ativas, int32_t largura) {
-  int64_t continuam = 0;
-  int32_t x = 0;
-  for (; x + 8 <= largura; x += 8) {
-    const uint64_t ativas8 = Carregar8(ativas + x);
-    if (ativas8 == 0) {
-      continue;
+// The byte, in memory order, that holds bit b of a word loaded with Carregar8.
+int32_t ByteDoBit(int b) {
+  return std::endian::native == std::endian::little ? b / 8 : 7 - b / 8;
+}
+
+// 0xFF in bytes i0 … i1 (memory order) of a word, 0 elsewhere.
+constexpr uint64_t MascaraDeBytes(int32_t i0, int32_t i1) {
+  uint64_t m = 0;
+  for (int32_t i = i0; i <= i1; ++i) {
+    m |= uint64_t{0xFF} << (std::endian::native == std::endian::little ? 8 * i : 8 * (7 - i));
+  }
+  return m;
+}
+
+// A pixel's neighbours to the left, above or below it and to its right, in a word read from two
+// columns to its left.
+constexpr uint64_t kVizinhosNaPalavra = MascaraDeBytes(1, 3) & kUns;
+
+// 1 in each byte whose class is ink (not red), 0 elsewhere.
+uint64_t Tintas8(uint64_t w) {
+  return w & (w >> 1) & kUns;
+}
+
+// Each byte's flag moved to the byte after it, or before it, in memory order.
+uint64_t UmByteAdiante(uint64_t m) {
+  return std::endian::native == std::endian::little ? m << 8 : m >> 8;
+}
+uint64_t UmByteAtras(uint64_t m) {
+  return std::endian::native == std::endian::little ? m >> 8 : m << 8;
+}
+
+// Bits a … b of a word, each clamped to 0 … 63.
+uint64_t Faixa(int32_t a, int32_t b) {
+  a = std::max(a, 0);
+  b = std::min(b, 63);
+  return (~uint64_t{0} >> (63 - b)) & (~uint64_t{0} << a);
+}
+
+// For each column x of a crop, how many rows a column scan from the top (or from the bottom)
+// crosses before the first row whose red span [primeira, ultima] leaves x out, where the row
+// scans have painted x green; `altura` when there is none. The spans' running maximum of
+// `primeira` and minimum of `ultima` move one way only, so each side is one pass over rows and
+// columns together.
+void LinhasAteSairDoVao(const std::vector<int32_t>& primeira, const std::vector<int32_t>& ultima,
+                        bool deCima, std::vector<int32_t>& saida) {
+  const int32_t altura = int32_t(primeira.size());
+  const int32_t largura = int32_t(saida.size());
+  auto linha = [&](int32_t r) { return size_t(deCima ? r : altura - 1 - r); };
+  int32_t r = 0;
+  int32_t maior = -1;  // the largest `primeira` of the rows before r
+  for (int32_t x = 0; x < largura; ++x) {
+    while (r < altura && std::max(maior, primeira[linha(r)]) <= x) {
+      maior = std::max(maior, primeira[linha(r)]);
+      ++r;
     }
-    const uint64_t pixels = Carregar8(linha + x);
-    const uint64_t seguem = ativas8 & Brancos8(pixels);
-    Gravar8(linha + x, pixels | seguem << 1);  // white (0) becomes green (2)
-    Gravar8(ativas + x, seguem);
-    continuam += std::popcount(seguem);
+    saida[size_t(x)] = r;
   }
-  for (; x < largura; ++x) {
-    const uint8_t segue = ativas[x] & uint8_t(linha[x] == Classe::Branco);
-    linha[x] = segue ? uint8_t(Classe::Verde) : linha[x];
-    ativas[x] = segue;
-    continuam += segue;
+  r = 0;
+  int32_t menor = largura;  // the smallest `ultima` of the rows before r
+  for (int32_t x = largura - 1; x >= 0; --x) {
+    while (r < altura && std::min(menor, ultima[linha(r)]) >= x) {
+      menor = std::min(menor, ultima[linha(r)]);
+      ++r;
+    }
+    saida[size_t(x)] = std::min(saida[size_t(x)], r);
   }
-  return continuam;
 }
 
 }  // namespace
@@ -220,44 +247,59 @@ void QuadroClasses::Liberar() {
   altura_ = 0;
 }
 
-TOlhoDeLombo::TOlhoDeLombo(QuadroClasses Regiao, int32_t Resolucao, const TLimites& Limites)
-    : FBitmap(std::move(Regiao)), FLimites(Limites) {
-  FArea = PixelsParaCm(FBitmap.Altura(), Resolucao) * PixelsParaCm(FBitmap.Largura(), Resolucao);
-  FArea = CalcularArea();
-  FBitmap.Liberar();  // nothing reads the crop once the area is known
+MapaDeTinta::MapaDeTinta(const QuadroClasses& quadro) {
+  const int32_t largura = quadro.Largura();
+  const int32_t palavras = (largura + 7) / 8;
+  palavras1_ = (size_t(palavras) + 63) / 64;
+  palavras2_ = (palavras1_ + 63) / 64;
+  nivel1_.assign(palavras1_ * size_t(quadro.Altura()), 0);
+  nivel2_.assign(palavras2_ * size_t(quadro.Altura()), 0);
+  for (int32_t y = 0; y < quadro.Altura(); ++y) {
+    const uint8_t* linha = quadro.Linha(y);
+    uint64_t* n1 = nivel1_.data() + size_t(y) * palavras1_;
+    uint64_t* n2 = nivel2_.data() + size_t(y) * palavras2_;
+    for (int32_t k = 0; k < palavras; ++k) {
+      if (CarregarPalavra(linha + 8 * k, std::min(8, largura - 8 * k)) != 0) {
+        n1[k / 64] |= uint64_t{1} << (k % 64);
+        n2[k / 4096] |= uint64_t{1} << (k / 64 % 64);
+      }
+    }
+  }
 }
 
-// The four scans of the crop: rows from the left and from the right, then columns from the top
-// and from the bottom. Each scan paints the white pixels it crosses green and stops at the first
-// pixel that is not white (red edge, or green from an earlier scan).
-double TOlhoDeLombo::CalcularArea() {
-  const int32_t altura = FBitmap.Altura();
-  const int32_t largura = FBitmap.Largura();
-  int64_t alcancados = 0;
-  for (int32_t y = 0; y < altura; ++y) {
-    alcancados += PintarLinhaPelosLados(FBitmap.Linha(y), largura);
-  }
-  // A column's scan reads and paints only its own column, so all columns advance together one
-  // row at a time, which walks memory in order.
-  std::vector<uint8_t> ativas(size_t(largura), uint8_t(1));
-  for (int32_t y = 0; y < altura; ++y) {
-    const int64_t continuam = AvancarColunas(FBitmap.Linha(y), ativas.data(), largura);
-    if (continuam == 0) {
-      break;
+template <class Visitar>
+void MapaDeTinta::ParaCadaPalavra(int32_t y, int32_t k0, int32_t k1, Visitar visitar) const {
+  const uint64_t* n1 = nivel1_.data() + size_t(y) * palavras1_;
+  const uint64_t* n2 = nivel2_.data() + size_t(y) * palavras2_;
+  const int32_t j0 = k0 / 64;
+  const int32_t j1 = k1 / 64;
+  for (int32_t i = j0 / 64; i <= j1 / 64; ++i) {
+    // Copies of the bits: `visitar` may unmark the word it is given.
+    for (uint64_t bits2 = n2[i] & Faixa(j0 - 64 * i, j1 - 64 * i); bits2 != 0; bits2 &= bits2 - 1) {
+      const int32_t j = 64 * i + std::countr_zero(bits2);
+      for (uint64_t bits1 = n1[j] & Faixa(k0 - 64 * j, k1 - 64 * j); bits1 != 0;
+           bits1 &= bits1 - 1) {
+        visitar(64 * j + std::countr_zero(bits1));
+      }
     }
-    alcancados += continuam;
   }
-  std::fill(ativas.begin(), ativas.end(), uint8_t(1));
-  for (int32_t y = altura - 1; y >= 0; --y) {
-    const int64_t continuam = AvancarColunas(FBitmap.Linha(y), ativas.data(), largura);
-    if (continuam == 0) {
-      break;
-    }
-    alcancados += continuam;
-  }
+}
 
-  const double parcela = double(alcancados) * 100.0 / (double(altura) * double(largura));
-  return TruncarCasas(4, (100.0 - parcela) / 100.0 * FArea);
+void MapaDeTinta::Desmarcar(int32_t y, int32_t k) {
+  uint64_t& bits1 = nivel1_[size_t(y) * palavras1_ + size_t(k / 64)];
+  bits1 &= ~(uint64_t{1} << (k % 64));
+  if (bits1 == 0) {
+    nivel2_[size_t(y) * palavras2_ + size_t(k / 4096)] &= ~(uint64_t{1} << (k / 64 % 64));
+  }
+}
+
+// The box's area first, then the share of the box that the scans reached taken off it, in that
+// order of operations.
+double TOlhoDeLombo::CalcularArea(int32_t Altura, int32_t Largura, int64_t Alcancados,
+                                  int32_t Resolucao) {
+  const double caixa = PixelsParaCm(Altura, Resolucao) * PixelsParaCm(Largura, Resolucao);
+  const double parcela = double(Alcancados) * 100.0 / (double(Altura) * double(Largura));
+  return TruncarCasas(4, (100.0 - parcela) / 100.0 * caixa);
 }
 
 TProcessaOlhoDeLombro::TProcessaOlhoDeLombro(const std::string& Arquivo, Progresso* Progresso)
@@ -285,20 +327,27 @@ TProcessaOlhoDeLombro::TProcessaOlhoDeLombro(const std::string& Arquivo, Progres
 TProcessaOlhoDeLombro::~TProcessaOlhoDeLombro() = default;
 
 void TProcessaOlhoDeLombro::Processar() {
+  FMapa = MapaDeTinta(FBitmap);
   TPonto P{};
   while (LocalizarInicio(P)) {
     FContorno.clear();
     TracarContorno(P);
-    if (!FContorno.empty()) {
+    if (FContorno.size() == 1) {
+      // A lone speck: its box is the seed alone, all edge, which nothing reaches.
+      const TLimites L{P.X, P.Y, P.X, P.Y};
+      ApagarPixel(P);
+      FRegioes.push_back(std::make_unique<TOlhoDeLombo>(L, AreaDaRegiao(L, 0)));
+    } else if (!FContorno.empty()) {
       const TLimites L = CalcularLimites(FContorno);
-      QuadroClasses recorte;
-      RecortarEApagarRegiao(L, recorte);
-      FRegioes.push_back(std::make_unique<TOlhoDeLombo>(std::move(recorte), FResolucao, L));
+      RecortarEApagarRegiao(L);
+      FRegioes.push_back(std::make_unique<TOlhoDeLombo>(L, AreaDaRegiao(L, FundoAlcancado())));
     }
     FContorno.clear();
   }
   // The picture is all white now and nothing reads it again.
   FBitmap.Liberar();
+  FMapa = MapaDeTinta();
+  FBordas = Bordas();
   std::vector<TPonto>().swap(FContorno);
   std::vector<int32_t>().swap(FTintaPorLinha);
 }
@@ -362,8 +411,6 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
   const int32_t largura = FBitmap.Largura();
   const int32_t altura = FBitmap.Altura();
   const ptrdiff_t w = largura;
-  // The trace's order as offsets in memory, for pixels whose neighbours' neighbours all exist.
-  const ptrdiff_t desvios[8] = {-w, 1, w, -1, -w - 1, -w + 1, w + 1, w - 1};
   auto Tomar = [this](TPonto Q) {
     FContorno.push_back(Q);
     FBitmap(Q.X, Q.Y) = Classe::Vermelho;
@@ -371,18 +418,24 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
   Tomar(P);
   for (size_t servidos = FContorno.size() - 1; servidos < FContorno.size(); ++servidos) {
     const TPonto C = FContorno[servidos];
-    if (C.X > 1 && C.Y > 1 && C.X < largura - 2 && C.Y < altura - 2) {
-      // Two pixels or more off the picture's frame: no bounds tests, for C's neighbours nor for
-      // theirs. Nearly every pixel of an outline is served here.
-      uint8_t* c = FBitmap.Linha(C.Y) + C.X;
-      for (int k = 0; k < 8; ++k) {
-        uint8_t* q = c + desvios[k];
-        if (*q == Classe::Tinta &&
-            (q[-w] == Classe::Branco || q[1 - w] == Classe::Branco || q[1] == Classe::Branco ||
-             q[w + 1] == Classe::Branco || q[w] == Classe::Branco || q[w - 1] == Classe::Branco ||
-             q[-1] == Classe::Branco || q[-w - 1] == Classe::Branco)) {
-          FContorno.push_back({C.X + kDxTraco[k], C.Y + kDyTraco[k]});
-          *q = Classe::Vermelho;
+    if (C.X > 1 && C.Y > 1 && C.X + 5 < largura && C.Y < altura - 2) {
+      // Two pixels or more off the picture's frame (and room for a word to the right): the 5 × 5
+      // square around C, read as one word per row from column C.X − 2, tells all eight
+      // neighbours' eligibility at once. Taking a neighbour turns no pixel white, so it changes
+      // no other neighbour's eligibility, and nearly every pixel of an outline is served here.
+      const uint8_t* canto = FBitmap.Linha(C.Y - 2) + C.X - 2;
+      uint64_t fundoPerto[5];  // per row, the pixels with white among columns x − 1 … x + 1
+      for (int r = 0; r < 5; ++r) {
+        const uint64_t brancos = Brancos8(Carregar8(canto + r * w));
+        fundoPerto[r] = brancos | UmByteAdiante(brancos) | UmByteAtras(brancos);
+      }
+      for (int r = 0; r < 3; ++r) {
+        const uint64_t tocaFundo = fundoPerto[r] | fundoPerto[r + 1] | fundoPerto[r + 2];
+        uint64_t elegiveis =
+            Tintas8(Carregar8(canto + (r + 1) * w)) & tocaFundo & kVizinhosNaPalavra;
+        for (; elegiveis != 0; elegiveis &= elegiveis - 1) {
+          const int32_t i = ByteDoBit(std::countr_zero(elegiveis));
+          Tomar({C.X - 2 + i, C.Y - 1 + r});
         }
       }
       continue;
@@ -407,31 +460,97 @@ TLimites TProcessaOlhoDeLombro::CalcularLimites(const std::vector<TPonto>& Ponto
   return L;
 }
 
-// The crop and the erasing of the box share one pass: the region reads only its crop, so the box
-// may turn white before the region is made. Each row's count of ink loses the pixels erased from
-// it, so the seed search skips the rows that are white by now.
-void TProcessaOlhoDeLombro::RecortarEApagarRegiao(const TLimites& Limites, QuadroClasses& Destino) {
+// The crop and the erasing of the box share one pass: the region needs only where the box's red
+// pixels are, so the box may turn white before the region is made. The pass visits only the words
+// of the box that still hold ink: a box may enclose, all white by now, the boxes of many regions
+// before it, and reading them again would make a sheet of nested outlines cost the sum of their
+// boxes' areas. Each row's count of ink loses the pixels erased from it, so the seed search skips
+// the rows that are white by now.
+void TProcessaOlhoDeLombro::RecortarEApagarRegiao(const TLimites& Limites) {
+  const int32_t altura = Limites.Base - Limites.Topo + 1;
   const int32_t largura = Limites.Direita - Limites.Esquerda + 1;
-  Destino = QuadroClasses::NaoPreenchido(largura, Limites.Base - Limites.Topo + 1);
+  FBordas.primeiraNaLinha.assign(size_t(altura), largura);
+  FBordas.ultimaNaLinha.assign(size_t(altura), -1);
+  FBordas.primeiraNaColuna.assign(size_t(largura), altura);
+  FBordas.ultimaNaColuna.assign(size_t(largura), -1);
+  const int32_t larguraQuadro = FBitmap.Largura();
   for (int32_t y = Limites.Topo; y <= Limites.Base; ++y) {
-    uint8_t* origem = FBitmap.Linha(y) + Limites.Esquerda;
-    uint8_t* destino = Destino.Linha(y - Limites.Topo);
+    uint8_t* linha = FBitmap.Linha(y);
+    const size_t yc = size_t(y - Limites.Topo);
     int32_t apagados = 0;
-    // Red is 1 and white 0, so the red test is the class itself, eight pixels per step.
-    int32_t x = 0;
-    for (; x + 8 <= largura; x += 8) {
-      const uint64_t oito = Carregar8(origem + x);
-      Gravar8(destino + x, Vermelhos8(oito));
-      apagados += int32_t(Somar8(~Brancos8(oito) & kUns));
-      Gravar8(origem + x, 0);
-    }
-    for (; x < largura; ++x) {
-      destino[x] = uint8_t(origem[x] == Classe::Vermelho);
-      apagados += origem[x] != Classe::Branco;
-      origem[x] = Classe::Branco;
-    }
+    FMapa.ParaCadaPalavra(y, Limites.Esquerda / 8, Limites.Direita / 8, [&](int32_t k) {
+      const int32_t x0 = 8 * k;
+      const int32_t n = std::min(8, larguraQuadro - x0);
+      const int32_t i0 = std::max(Limites.Esquerda - x0, 0);
+      const int32_t i1 = std::min(Limites.Direita - x0, n - 1);
+      const uint64_t caixa = i0 == 0 && i1 == 7 ? ~uint64_t{0} : MascaraDeBytes(i0, i1);
+      const uint64_t palavra = CarregarPalavra(linha + x0, n);
+      const uint64_t dentro = palavra & caixa;
+      apagados += int32_t(Somar8(~Brancos8(dentro) & kUns));
+      for (uint64_t vermelhos = Vermelhos8(dentro); vermelhos != 0; vermelhos &= vermelhos - 1) {
+        const int32_t x = x0 + ByteDoBit(std::countr_zero(vermelhos)) - Limites.Esquerda;
+        FBordas.primeiraNaLinha[yc] = std::min(FBordas.primeiraNaLinha[yc], x);
+        FBordas.ultimaNaLinha[yc] = std::max(FBordas.ultimaNaLinha[yc], x);
+        FBordas.primeiraNaColuna[size_t(x)] =
+            std::min(FBordas.primeiraNaColuna[size_t(x)], int32_t(yc));
+        FBordas.ultimaNaColuna[size_t(x)] = int32_t(yc);
+      }
+      GravarPalavra(linha + x0, n, palavra & ~caixa);
+      if ((palavra & ~caixa) == 0) {
+        FMapa.Desmarcar(y, k);
+      }
+    });
     FTintaPorLinha[size_t(y)] -= apagados;
   }
+}
+
+void TProcessaOlhoDeLombro::ApagarPixel(TPonto P) {
+  FBitmap(P.X, P.Y) = Classe::Branco;
+  --FTintaPorLinha[size_t(P.Y)];
+  const int32_t x0 = P.X / 8 * 8;
+  if (CarregarPalavra(FBitmap.Linha(P.Y) + x0, std::min(8, FBitmap.Largura() - x0)) == 0) {
+    FMapa.Desmarcar(P.Y, P.X / 8);
+  }
+}
+
+// The four straight scans of the crop in FBordas, counted without walking it. Every row and every
+// column of a box holds a red pixel (the traced edge is connected and the box is its bounding
+// box). The row scans reach, in each row, the pixels before its first red one and after its last.
+// A column scan from the top then crosses white until the column's first red pixel or the first
+// row whose red span leaves the column out, which a row scan painted; from the bottom likewise,
+// and it never meets what the scan from the top painted, which lies above the first red pixel.
+int64_t TProcessaOlhoDeLombro::FundoAlcancado() {
+  const int32_t altura = int32_t(FBordas.primeiraNaLinha.size());
+  const int32_t largura = int32_t(FBordas.primeiraNaColuna.size());
+  int64_t alcancados = 0;
+  for (int32_t y = 0; y < altura; ++y) {
+    alcancados +=
+        FBordas.primeiraNaLinha[size_t(y)] + (largura - 1 - FBordas.ultimaNaLinha[size_t(y)]);
+  }
+  std::vector<int32_t>& linhas = FBordas.linhasAteSair;
+  linhas.resize(size_t(largura));
+  LinhasAteSairDoVao(FBordas.primeiraNaLinha, FBordas.ultimaNaLinha, true, linhas);
+  for (int32_t x = 0; x < largura; ++x) {
+    alcancados += std::min(linhas[size_t(x)], FBordas.primeiraNaColuna[size_t(x)]);
+  }
+  LinhasAteSairDoVao(FBordas.primeiraNaLinha, FBordas.ultimaNaLinha, false, linhas);
+  for (int32_t x = 0; x < largura; ++x) {
+    alcancados += std::min(linhas[size_t(x)], altura - 1 - FBordas.ultimaNaColuna[size_t(x)]);
+  }
+  return alcancados;
+}
+
+// A sheet of specks gives the same box size and count over and over, and the cut to four decimals
+// costs more than the rest of a one-pixel region: the previous region's area is reused.
+double TProcessaOlhoDeLombro::AreaDaRegiao(const TLimites& Limites, int64_t Alcancados) {
+  const int32_t altura = Limites.Base - Limites.Topo + 1;
+  const int32_t largura = Limites.Direita - Limites.Esquerda + 1;
+  if (altura != FUltimaArea.altura || largura != FUltimaArea.largura ||
+      Alcancados != FUltimaArea.alcancados) {
+    FUltimaArea = {altura, largura, Alcancados,
+                   TOlhoDeLombo::CalcularArea(altura, largura, Alcancados, FResolucao)};
+  }
+  return FUltimaArea.area;
 }
 
 const std::string& TProcessaOlhoDeLombro::GetArquivo() const {

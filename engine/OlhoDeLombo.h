@@ -25,14 +25,13 @@ struct TLimites {
   int32_t Base;
 };
 
-// The pictures of the segmentation only ever compare colours exactly against white and red (and,
-// inside a region, paint green), so each pixel is kept as its class, one byte, rows from the top.
+// The segmentation only ever compares colours exactly against white and red, so each pixel is
+// kept as its class, one byte, rows from the top.
 class QuadroClasses {
  public:
   enum Classe : uint8_t {
     Branco = 0,    // exactly clWhite
     Vermelho = 1,  // exactly clRed: a traced edge pixel, or a pixel of that colour in the file
-    Verde = 2,     // clGreen: background a region's area scans reached
     Tinta = 3,     // any other colour
   };
 
@@ -61,23 +60,46 @@ class QuadroClasses {
   int32_t altura_ = 0;
 };
 
-// One region: its crop (traced edge red on white) measured by straight scans from the four sides.
-// The area is fixed when the constructor returns; the crop is released then.
+// Which 8-pixel words of each row of a picture hold a pixel that is not white, two levels deep
+// (a bit per word, and a bit per 64 of those), so that the ink of a box is found in time
+// proportional to that ink plus the box's height, however much white the box holds.
+class MapaDeTinta {
+ public:
+  MapaDeTinta() = default;
+  // Marks every word of `quadro` that holds a pixel that is not white.
+  explicit MapaDeTinta(const QuadroClasses& quadro);
+
+  // Calls `visitar(k)` for each marked word k of row y from word k0 to k1, left to right.
+  template <class Visitar>
+  void ParaCadaPalavra(int32_t y, int32_t k0, int32_t k1, Visitar visitar) const;
+  // Word k of row y has turned all white.
+  void Desmarcar(int32_t y, int32_t k);
+
+ private:
+  std::vector<uint64_t> nivel1_;  // a bit per word, `palavras1_` per row
+  std::vector<uint64_t> nivel2_;  // a bit per word of nivel1_, `palavras2_` per row
+  size_t palavras1_ = 0;
+  size_t palavras2_ = 0;
+};
+
+// One region: the box of its traced edge and its area, measured by straight scans from the four
+// sides of the box's crop (the red pixels of the box on white).
 class TOlhoDeLombo {
  public:
-  // `Regiao` is the crop of the box `Limites`; the region takes it over.
-  TOlhoDeLombo(QuadroClasses Regiao, int32_t Resolucao, const TLimites& Limites);
+  TOlhoDeLombo(const TLimites& Limites, double Area) : FArea(Area), FLimites(Limites) {}
   TOlhoDeLombo(const TOlhoDeLombo&) = delete;
   TOlhoDeLombo& operator=(const TOlhoDeLombo&) = delete;
+
+  // The area in cm², cut to four decimals, of a box of `Altura` × `Largura` pixels of which the
+  // scans reached `Alcancados` white pixels.
+  static double CalcularArea(int32_t Altura, int32_t Largura, int64_t Alcancados,
+                             int32_t Resolucao);
 
   double GetArea() const { return FArea; }                 // cm², cut to four decimals
   const TLimites& GetLimites() const { return FLimites; }  // the box in the working picture
 
  private:
-  double CalcularArea();
-
-  QuadroClasses FBitmap;
-  double FArea;  // the box's area while it is measured, then the region's area
+  double FArea;
   TLimites FLimites;
 
   friend class TProcessaOlhoDeLombro;
@@ -112,9 +134,21 @@ class TProcessaOlhoDeLombro {
   bool Elegivel(TPonto Q) const;
   void TracarContorno(TPonto P);
   static TLimites CalcularLimites(const std::vector<TPonto>& Pontos);
-  // `Destino` becomes the box's crop (red stays red, the rest white); the box turns white in
-  // the working picture.
-  void RecortarEApagarRegiao(const TLimites& Limites, QuadroClasses& Destino);
+  // Paints the box white in the working picture and keeps in FBordas where its red pixels were:
+  // the crop the region is measured on.
+  void RecortarEApagarRegiao(const TLimites& Limites);
+  // The same for a box of one pixel, P.
+  void ApagarPixel(TPonto P);
+
+  // The red pixels of the box being erased, in box coordinates: for each row its first and last
+  // red column, for each column its first and last red row.
+  struct Bordas {
+    std::vector<int32_t> primeiraNaLinha, ultimaNaLinha, primeiraNaColuna, ultimaNaColuna;
+    std::vector<int32_t> linhasAteSair;  // per column, room for the scans' count
+  };
+  // How many white pixels of the crop in FBordas the region's four straight scans reach.
+  int64_t FundoAlcancado();
+  double AreaDaRegiao(const TLimites& Limites, int64_t Alcancados);
 
   QuadroClasses FBitmap;  // the working picture; released once Processar has whitened it
   Progresso* FProgresso;
@@ -122,6 +156,14 @@ class TProcessaOlhoDeLombro {
   std::string FArquivo;
   std::vector<TPonto> FContorno;
   std::vector<int32_t> FTintaPorLinha;  // pixels of each row of FBitmap that are not white
+  MapaDeTinta FMapa;                    // FBitmap's ink by words, while Processar runs
+  Bordas FBordas;                       // reused from box to box
+  // The previous region's box size, count of reached pixels and area.
+  struct UltimaArea {
+    int32_t altura = 0, largura = 0;
+    int64_t alcancados = -1;
+    double area = 0;
+  } FUltimaArea;
   std::vector<std::unique_ptr<TOlhoDeLombo>> FRegioes;
 
   int32_t FAltura = 0;        // the picture's height, kept after the picture is released

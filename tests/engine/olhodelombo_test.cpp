@@ -551,6 +551,278 @@ TEST_F(OlhoDeLomboTest, ConfereComReimplementacaoSimplesEmImagensAleatorias) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Structured sheets against the same reimplementation: the shapes that make boxes hold the boxes
+// of earlier regions, boxes that straddle the words and word groups the erasing skips by
+// (8 and 512 pixels), widths that are no multiple of 8, rows cut by the picture's edges.
+
+// U number i (0 innermost) around column `centro`: arms in columns centro ∓ (2i + 1) from row
+// `topo(i)` down to row `base + 2i`, and the bottom row between them. No two touch.
+void UsAninhados(Pixels& p, int centro, int quantos, int base, int (*topo)(int, int)) {
+  for (int i = 0; i < quantos; ++i) {
+    const int esquerda = centro - 2 * i - 1;
+    const int direita = centro + 2 * i + 1;
+    for (int y = topo(i, quantos); y <= base + 2 * i; ++y) {
+      p[size_t(y)][size_t(esquerda)] = 0;
+      p[size_t(y)][size_t(direita)] = 0;
+    }
+    for (int x = esquerda; x <= direita; ++x) {
+      p[size_t(base + 2 * i)][size_t(x)] = 0;
+    }
+  }
+}
+
+Pixels UsInternosMaisAltos() {
+  Pixels p = Branca(45, 40);
+  UsAninhados(p, 22, 10, 18, [](int i, int) { return i; });
+  return p;
+}
+
+Pixels UsExternosMaisAltos() {
+  Pixels p = Branca(43, 41);
+  UsAninhados(p, 21, 10, 18, [](int i, int quantos) { return quantos - i; });
+  return p;
+}
+
+// One U per row band, each narrower than the one above and shifted, so that boxes overlap
+// without nesting.
+Pixels UsEmEscada() {
+  Pixels p = Branca(70, 50);
+  for (int i = 0; i < 9; ++i) {
+    UsAninhados(p, 30 + 3 * i, 1, 8 + 4 * i, [](int i, int) { return i; });
+    p[size_t(4 * i)][size_t(30 + 3 * i - 1)] = 0;  // a taller arm's tip
+    for (int y = 4 * i; y < 8 + 4 * i; ++y) {
+      p[size_t(y)][size_t(30 + 3 * i - 1)] = 0;
+    }
+  }
+  return p;
+}
+
+Pixels TodaTinta(int largura, int altura) {
+  return Pixels(size_t(altura), std::vector<uint32_t>(size_t(largura), 0));
+}
+
+Pixels PontosAlternados(int largura, int altura) {
+  Pixels p = Branca(largura, altura);
+  for (size_t y = 0; y < p.size(); y += 2) {
+    for (size_t x = 0; x < p[y].size(); x += 2) {
+      p[y][x] = 0;
+    }
+  }
+  return p;
+}
+
+Pixels Xadrez() {
+  Pixels p = Branca(29, 21);
+  for (size_t y = 0; y < p.size(); ++y) {
+    for (size_t x = (y % 2); x < p[y].size(); x += 2) {
+      p[y][x] = 0;
+    }
+  }
+  return p;
+}
+
+// Straight strokes one to three pixels wide between random points of the picture's sides.
+Pixels LinhasDeBordaABorda(int largura, int altura, unsigned semente) {
+  std::mt19937 gerador(semente);
+  Pixels p = Branca(largura, altura);
+  auto Borda = [&](int lado) -> std::pair<int, int> {
+    switch (lado % 4) {
+      case 0:
+        return {int(gerador() % unsigned(largura)), 0};
+      case 1:
+        return {largura - 1, int(gerador() % unsigned(altura))};
+      case 2:
+        return {int(gerador() % unsigned(largura)), altura - 1};
+      default:
+        return {0, int(gerador() % unsigned(altura))};
+    }
+  };
+  for (int linha = 0; linha < 7; ++linha) {
+    const auto [x0, y0] = Borda(int(gerador()));
+    const auto [x1, y1] = Borda(int(gerador()));
+    const int espessura = 1 + int(gerador() % 3);
+    const int passos = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    for (int t = 0; t <= passos; ++t) {
+      const int x = x0 + (passos ? (x1 - x0) * t / passos : 0);
+      const int y = y0 + (passos ? (y1 - y0) * t / passos : 0);
+      for (int d = 0; d < espessura; ++d) {
+        p[size_t(std::min(y + d, altura - 1))][size_t(x)] = 0;
+      }
+    }
+  }
+  return p;
+}
+
+// Filled discs, some overlapping, with white holes and exactly red pixels here and there.
+Pixels ManchasComFuros(int largura, int altura, unsigned semente) {
+  std::mt19937 gerador(semente);
+  Pixels p = Branca(largura, altura);
+  auto Disco = [&](int cx, int cy, int r, uint32_t cor) {
+    for (int y = std::max(cy - r, 0); y <= std::min(cy + r, altura - 1); ++y) {
+      for (int x = std::max(cx - r, 0); x <= std::min(cx + r, largura - 1); ++x) {
+        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) {
+          p[size_t(y)][size_t(x)] = cor;
+        }
+      }
+    }
+  };
+  for (int mancha = 0; mancha < 12; ++mancha) {
+    const int cx = int(gerador() % unsigned(largura));
+    const int cy = int(gerador() % unsigned(altura));
+    const int r = 2 + int(gerador() % 9);
+    Disco(cx, cy, r, 0);
+    if (r > 4) {
+      Disco(cx + int(gerador() % 3) - 1, cy, r / 3, clWhite);
+    }
+  }
+  for (int vermelho = 0; vermelho < 15; ++vermelho) {
+    p[gerador() % unsigned(altura)][gerador() % unsigned(largura)] = clRed;
+  }
+  return p;
+}
+
+// Square rings one inside the other, alternately broken on one side.
+Pixels AneisConcentricos() {
+  Pixels p = Branca(41, 41);
+  for (int i = 0; i < 10; ++i) {
+    Contorno(p, 2 * i, 2 * i, 41 - 4 * i, 41 - 4 * i, 1);
+    if (i % 2) {
+      p[20][size_t(2 * i)] = clWhite;
+    }
+  }
+  return p;
+}
+
+// A wide sheet whose lines and specks straddle the 512-pixel groups of words.
+Pixels LargaComTracos() {
+  Pixels p = PontosAlternados(1100, 9);
+  for (int x = 3; x < 1097; ++x) {
+    p[4][size_t(x)] = 0;  // joins the dots of row 4 into one stroke across the sheet
+  }
+  for (int y = 0; y < 9; ++y) {
+    p[size_t(y)][509] = 0;
+    p[size_t(y)][1023] = clRed;
+  }
+  return p;
+}
+
+struct CasoFolhaEstruturada {
+  const char* nome;
+  Pixels imagem;
+};
+
+class FolhaEstruturadaTest : public OlhoDeLomboTest,
+                             public testing::WithParamInterface<CasoFolhaEstruturada> {};
+
+TEST_P(FolhaEstruturadaTest, MesmasRegioesQueAReimplementacao) {
+  const auto esperadas = Referencia(GetParam().imagem, 254);
+  const auto olho = Processado(GetParam().imagem, kPpm254);
+  const auto& regioes = olho->GetRegioes();
+  ASSERT_EQ(regioes.size(), esperadas.size());
+  for (size_t i = 0; i < regioes.size(); ++i) {
+    const TLimites& a = regioes[i]->GetLimites();
+    const TLimites& b = esperadas[i].caixa;
+    ASSERT_EQ(std::tie(a.Esquerda, a.Topo, a.Direita, a.Base),
+              std::tie(b.Esquerda, b.Topo, b.Direita, b.Base))
+        << "região " << i + 1;
+    ASSERT_EQ(regioes[i]->GetArea(), esperadas[i].area) << "região " << i + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folhas, FolhaEstruturadaTest,
+    testing::Values(CasoFolhaEstruturada{"UsInternosMaisAltos", UsInternosMaisAltos()},
+                    CasoFolhaEstruturada{"UsExternosMaisAltos", UsExternosMaisAltos()},
+                    CasoFolhaEstruturada{"UsEmEscada", UsEmEscada()},
+                    CasoFolhaEstruturada{"TodaTintaAlta", TodaTinta(13, 30)},
+                    CasoFolhaEstruturada{"TodaTintaLarga", TodaTinta(30, 13)},
+                    CasoFolhaEstruturada{"PontosAlternados", PontosAlternados(27, 14)},
+                    CasoFolhaEstruturada{"Xadrez", Xadrez()},
+                    CasoFolhaEstruturada{"LinhasDeBordaABorda", LinhasDeBordaABorda(53, 37, 1)},
+                    CasoFolhaEstruturada{"LinhasDeBordaABordaEstreita",
+                                         LinhasDeBordaABorda(9, 61, 2)},
+                    CasoFolhaEstruturada{"ManchasComFuros", ManchasComFuros(67, 45, 3)},
+                    CasoFolhaEstruturada{"ManchasComFurosDensas", ManchasComFuros(31, 23, 4)},
+                    CasoFolhaEstruturada{"AneisConcentricos", AneisConcentricos()},
+                    CasoFolhaEstruturada{"LargaComTracos", LargaComTracos()}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// ---------------------------------------------------------------------------------------------
+// The hostile sheets at a small size, with figures worked out from the drawing (254 dpi: a region
+// is its count of unreached pixels × 0.0001 cm²).
+
+std::vector<RegiaoReferencia> Esperadas(const std::vector<std::pair<TLimites, int>>& caixas) {
+  std::vector<RegiaoReferencia> r;
+  for (const auto& [caixa, pixels] : caixas) {
+    r.push_back({caixa, pixels * 0.0001});
+  }
+  return r;
+}
+
+void ConfereRegioes(const TProcessaOlhoDeLombro& olho, const std::vector<RegiaoReferencia>& e) {
+  const auto& regioes = olho.GetRegioes();
+  ASSERT_EQ(regioes.size(), e.size());
+  for (size_t i = 0; i < regioes.size(); ++i) {
+    const TLimites& a = regioes[i]->GetLimites();
+    const TLimites& b = e[i].caixa;
+    ASSERT_EQ(std::tie(a.Esquerda, a.Topo, a.Direita, a.Base),
+              std::tie(b.Esquerda, b.Topo, b.Direita, b.Base))
+        << "região " << i + 1;
+    ASSERT_NEAR(regioes[i]->GetArea(), e[i].area, 1e-12) << "região " << i + 1;
+  }
+}
+
+// All ink, wider than high or higher than wide. Outside the picture is never background, so the
+// corner pixel comes alone; then each region is the ink bordering the white square erased so far,
+// an L of 2k − 1 pixels in a k × k box whose inside the row scans reach. Once the square spans the
+// narrow side, each further row (or column) touches white along its length and is a region of its
+// own, reached nowhere.
+TEST_F(OlhoDeLomboTest, FolhaTodaDeTintaCresceUmQuadradoEDepoisVaiPorFaixas) {
+  for (const auto& [largura, altura] : {std::pair{17, 40}, std::pair{40, 17}, std::pair{9, 9}}) {
+    SCOPED_TRACE(std::to_string(largura) + " × " + std::to_string(altura));
+    const int lado = std::min(largura, altura);
+    std::vector<std::pair<TLimites, int>> caixas;
+    for (int k = 1; k <= lado; ++k) {
+      caixas.push_back({{0, 0, k - 1, k - 1}, 2 * k - 1});
+    }
+    for (int y = lado; y < altura; ++y) {
+      caixas.push_back({{0, y, largura - 1, y}, largura});
+    }
+    for (int x = lado; x < largura; ++x) {
+      caixas.push_back({{x, 0, x, altura - 1}, altura});
+    }
+    ConfereRegioes(*Processado(TodaTinta(largura, altura), kPpm254), Esperadas(caixas));
+  }
+}
+
+// Every dot is a region of one pixel, in raster order.
+TEST_F(OlhoDeLomboTest, FolhaDePontosDaUmaRegiaoPorPonto) {
+  const int largura = 23;
+  const int altura = 12;
+  std::vector<std::pair<TLimites, int>> caixas;
+  for (int y = 0; y < altura; y += 2) {
+    for (int x = 0; x < largura; x += 2) {
+      caixas.push_back({{x, y, x, y}, 1});
+    }
+  }
+  ConfereRegioes(*Processado(PontosAlternados(largura, altura), kPpm254), Esperadas(caixas));
+}
+
+// The innermost U's arms reach highest, so the U's come from the inside out and each box holds
+// the (erased) boxes of the ones before it. Both arms reach the top of each box: the gap is
+// reached from the top, and a U of box w × h keeps only its own 2h + w − 2 pixels.
+TEST_F(OlhoDeLomboTest, UsAninhadosDeDentroParaForaGuardamSoOProprioTraco) {
+  std::vector<std::pair<TLimites, int>> caixas;
+  for (int i = 0; i < 10; ++i) {
+    const TLimites caixa{22 - 2 * i - 1, i, 22 + 2 * i + 1, 18 + 2 * i};
+    const int w = caixa.Direita - caixa.Esquerda + 1;
+    const int h = caixa.Base - caixa.Topo + 1;
+    caixas.push_back({caixa, 2 * h + w - 2});
+  }
+  ConfereRegioes(*Processado(UsInternosMaisAltos(), kPpm254), Esperadas(caixas));
+}
+
 // A bottom-up 32-bit BI_RGB file of the same picture.
 std::vector<uint8_t> Bmp32(const Pixels& p, int32_t pixelsPorMetro) {
   const uint32_t h = uint32_t(p.size());
