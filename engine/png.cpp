@@ -89,6 +89,7 @@ void PercorrerLinhasPng(const std::string& caminho, const InicioImagem& inicio,
   png_uint_32 resX = 0, resY = 0;
   int unidade = -1;
   int passes = 1;
+  bool bgr = false;
   if (!SemSalto(png, [&] {
         // The size limits are the engine's own, checked below with its message.
         png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
@@ -97,6 +98,11 @@ void PercorrerLinhasPng(const std::string& caminho, const InicioImagem& inicio,
         png_get_IHDR(png, info, &largura, &altura, &bits, &tipo, &entrelacamento, nullptr, nullptr);
         if (!png_get_pHYs(png, info, &resX, &resY, &unidade)) {
           unidade = -1;
+        }
+        // 8-bit RGB without a colour key reaches the measurement as B, G, R bytes, its fast path.
+        bgr = tipo == PNG_COLOR_TYPE_RGB && bits == 8 && !png_get_valid(png, info, PNG_INFO_tRNS);
+        if (bgr) {
+          png_set_bgr(png);
         }
         passes = png_set_interlace_handling(png);
         png_read_update_info(png, info);
@@ -143,14 +149,6 @@ void PercorrerLinhasPng(const std::string& caminho, const InicioImagem& inicio,
       leiaute.chave[1] = chave->green;
       leiaute.chave[2] = chave->blue;
     }
-  }
-  // 8-bit RGB without a colour key reaches the measurement as B, G, R bytes, its fast path.
-  const bool bgr = tipo == PNG_COLOR_TYPE_RGB && bits == 8 && !leiaute.temChave;
-  if (bgr && !SemSalto(png, [&] {
-        png_set_bgr(png);
-        png_read_update_info(png, info);
-      })) {
-    falhou();
   }
 
   InfoImagem dados;
