@@ -9,6 +9,7 @@
 #include "bmp.h"
 #include "cmdContagem.h"
 #include "erros.h"
+#include "imagem.h"
 
 namespace velmo {
 
@@ -176,12 +177,13 @@ TAreaFoliar::TAreaFoliar(const std::string& Arquivo, Progresso* Progresso)
   int64_t preenchidos = 0;
   int64_t brancos = 0;
   // Each row is measured as it is read; the picture is never kept whole.
-  ImagemBmp::PercorrerLinhas(
+  PercorrerLinhasImagem(
       Arquivo,
-      [&](const ImagemBmp& imagem) {
-        largura = imagem.Largura();
-        altura = imagem.Altura();
+      [&](const InfoImagem& imagem) {
+        largura = imagem.Largura;
+        altura = imagem.Altura;
         FResolucao = LerResolucao(imagem);
+        FAvisos = imagem.Avisos;
         if (FProgresso) {
           FProgresso->SetPosition(FProgresso->Min());
           FProgresso->SetMax(altura / 10 * 2);

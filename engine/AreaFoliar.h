@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "progresso.h"
 
@@ -21,6 +22,8 @@ class TAreaFoliar {
 
   const std::string& GetArquivo() const { return FArquivo; }
   int32_t GetResolucao() const { return FResolucao; }
+  // What the decoder noted about the file (a multi-page TIFF of which one page was measured).
+  const std::vector<std::string>& GetAvisos() const { return FAvisos; }
   // Areas in cm², cut to four decimals.
   double GetAreaTotal() const;
   double GetAreaCoberta() const;
@@ -39,6 +42,7 @@ class TAreaFoliar {
   Progresso* FProgresso;
   int32_t FResolucao = 0;
   std::string FArquivo;
+  std::vector<std::string> FAvisos;
   double FAreaTotal = 0;
   double FPercCoberta = 0;
   double FPercIgnorada = 0;

@@ -8,6 +8,7 @@
 
 #include "bmp.h"
 #include "cmdContagem.h"
+#include "imagem.h"
 
 // Conventions of the segmentation:
 // - pixel (x, y) is column x of row y, row 0 at the top of the picture as displayed;
@@ -305,13 +306,14 @@ double TOlhoDeLombo::CalcularArea(int32_t Altura, int32_t Largura, int64_t Alcan
 TProcessaOlhoDeLombro::TProcessaOlhoDeLombro(const std::string& Arquivo, Progresso* Progresso)
     : FProgresso(Progresso) {
   // The file's colours are reduced to their classes as its rows arrive; only the classes stay.
-  ImagemBmp::PercorrerLinhas(
+  PercorrerLinhasImagem(
       Arquivo,
-      [this](const ImagemBmp& imagem) {
+      [this](const InfoImagem& imagem) {
         FResolucao = LerResolucao(imagem);
-        FAltura = imagem.Altura();
-        FBitmap = QuadroClasses::NaoPreenchido(imagem.Largura(), imagem.Altura());
-        FTintaPorLinha.assign(size_t(imagem.Altura()), 0);
+        FAvisos = imagem.Avisos;
+        FAltura = imagem.Altura;
+        FBitmap = QuadroClasses::NaoPreenchido(imagem.Largura, imagem.Altura);
+        FTintaPorLinha.assign(size_t(imagem.Altura), 0);
       },
       [this](const LinhaBmp& linha) {
         FTintaPorLinha[size_t(linha.y)] =

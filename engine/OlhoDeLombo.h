@@ -120,6 +120,8 @@ class TProcessaOlhoDeLombro {
   void Processar();
 
   const std::string& GetArquivo() const;
+  // What the decoder noted about the file (a multi-page TIFF of which one page was measured).
+  const std::vector<std::string>& GetAvisos() const { return FAvisos; }
   int32_t GetResolucao() const;
   int32_t GetNumeroRegioes() const;       // counted regions (area >= 1 cm²)
   double GetAreaTotal() const;            // sum of the counted regions' areas, cm²
@@ -154,6 +156,7 @@ class TProcessaOlhoDeLombro {
   Progresso* FProgresso;
   int32_t FResolucao = 0;
   std::string FArquivo;
+  std::vector<std::string> FAvisos;
   std::vector<TPonto> FContorno;
   std::vector<int32_t> FTintaPorLinha;  // pixels of each row of FBitmap that are not white
   MapaDeTinta FMapa;                    // FBitmap's ink by words, while Processar runs

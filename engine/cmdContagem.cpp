@@ -12,6 +12,10 @@ int32_t LerResolucao(const ImagemBmp& imagem) {
   return int32_t(std::nearbyint(double(imagem.PixelsPorMetroX()) / 39.370079));
 }
 
+int32_t LerResolucao(const InfoImagem& imagem) {
+  return int32_t(std::nearbyint(double(imagem.PixelsPorMetroX) / 39.370079));
+}
+
 double PixelsParaCm(int32_t pixels, int32_t resolucao) {
   if (resolucao <= 0) {
     return 0.0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "bmp.h"
+#include "imagem.h"
 
 namespace velmo {
 
@@ -15,6 +16,8 @@ inline constexpr uint32_t clGreen = 0x008000;  // background reached from a regi
 // Resolution in dots per inch from the file's signed biXPelsPerMeter: the integer nearest to
 // v / 39.370079, halves to even. 0 for a picture without the field.
 int32_t LerResolucao(const ImagemBmp& imagem);
+// The same from the pixels per metre of a picture of any format.
+int32_t LerResolucao(const InfoImagem& imagem);
 
 // Length in centimetres of `pixels` at `resolucao` dpi; 0.0 when the resolution is 0 or negative.
 double PixelsParaCm(int32_t pixels, int32_t resolucao);
