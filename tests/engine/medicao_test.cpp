@@ -11,6 +11,7 @@
 #include "folhas_teste.h"
 #include "lote.h"
 #include "metodo.h"
+#include "progresso_teste.h"
 
 namespace velmo {
 namespace {
@@ -18,28 +19,7 @@ namespace {
 const FormatoNumero kPtBr{",", "."};
 constexpr int32_t kPpm1 = 39;  // 1 dpi: every traced outline is a counted region
 
-// Records every call, so that two measurements can be compared call for call.
-class ProgressoGravado : public Progresso {
- public:
-  int Min() const override { return 0; }
-  int Max() const override { return max_; }
-  void SetMax(int max) override {
-    max_ = max;
-    chamadas.push_back("max " + std::to_string(max));
-  }
-  int Position() const override { return posicao_; }
-  void SetPosition(int posicao) override {
-    posicao_ = posicao;
-    chamadas.push_back(std::to_string(posicao));
-  }
-  void ProcessarMensagens() override { chamadas.push_back("msg"); }
-
-  std::vector<std::string> chamadas;
-
- private:
-  int max_ = 100;
-  int posicao_ = 0;
-};
+using teste::ProgressoGravado;
 
 class MedicaoTest : public testing::Test {
  protected:
