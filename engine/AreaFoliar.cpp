@@ -222,9 +222,10 @@ void TAreaFoliar::CalcularPercentuais(int32_t largura, int32_t altura, int64_t p
   }
   const double total = double(altura) * double(largura);
   if (total == 0) {
-    throw ErroMedicao("Não é possível medir a imagem \"" + FArquivo +
-                      "\": ela não tem pixels (largura " + std::to_string(largura) + " × altura " +
-                      std::to_string(altura) + ").");
+    const std::string motivo = "ela não tem pixels (largura " + std::to_string(largura) +
+                               " × altura " + std::to_string(altura) + ")";
+    throw ErroMedicao("Não é possível medir a imagem \"" + FArquivo + "\": " + motivo + ".",
+                      "não é possível medir a imagem: " + motivo);
   }
   FPercIgnorada = double(brancos) * 100 / total;
   FPercCorrigida = double(preenchidos) * 100 / total;

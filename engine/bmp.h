@@ -4,11 +4,12 @@
 // BI_ALPHABITFIELDS; bottom-up and top-down). Colours come out as 0x00BBGGRR. Rows are addressed
 // from the top of the picture as displayed.
 //
-// Every header field and size is checked before anything is allocated. Uncompressed pictures are
-// read in place from the file's bytes; RLE pictures are expanded to one palette index per pixel
-// and the file's bytes are dropped.
+// Every header field and size is checked before anything is allocated (bmp_cabecalho.h).
+// Uncompressed pictures are read in place from the file's bytes; RLE pictures are expanded to one
+// palette index per pixel and the file's bytes are dropped (bmp_decodificar.cpp). Files are read
+// whole or, for the measurements and the preview, a few rows at a time (bmp_linhas.cpp), through
+// bmp_arquivo.h.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "bmp_cabecalho.h"
 
 namespace velmo {
 
@@ -82,11 +85,7 @@ class ImagemBmp {
   // The same checks on bytes already in memory; `nome` is the file name used in messages.
   static ImagemBmp Decodificar(std::vector<uint8_t> bytes, const std::string& nome);
 
-  // Largest picture accepted: a gigapixel (an A0 sheet at 600 dpi is a third of it), and no
-  // side above 1,048,576 pixels (an A4 page at 2400 dpi is 28,063 pixels high).
-  static constexpr uint64_t kMaiorNumeroDePixels = uint64_t{1} << 30;
-  static constexpr int32_t kMaiorLado = int32_t{1} << 20;
-
+  // A 0 × 0 picture without resolution, as an empty file gives.
   ImagemBmp() = default;
   ImagemBmp(ImagemBmp&&) = default;
   ImagemBmp& operator=(ImagemBmp&&) = default;
@@ -94,12 +93,11 @@ class ImagemBmp {
   ImagemBmp& operator=(const ImagemBmp&) = default;
   ~ImagemBmp();
 
-  int32_t Largura() const { return largura_; }
-  int32_t Altura() const { return altura_; }
+  int32_t Largura() const { return cabecalho_.largura; }
+  int32_t Altura() const { return cabecalho_.altura; }
   // biXPelsPerMeter as stored (signed); 0 for headers without it (core, short OS/2) and for an
   // empty file.
-  int32_t PixelsPorMetroX() const { return pixelsPorMetroX_; }
-  int BitsPorPixel() const { return bitsPorPixel_; }
+  int32_t PixelsPorMetroX() const { return cabecalho_.pixelsPorMetroX; }
 
   // Writes the Largura() colours of display row y (0 = top), as 0x00BBGGRR, into destino.
   void LerLinha(int32_t y, uint32_t* destino) const;
@@ -109,13 +107,13 @@ class ImagemBmp {
  private:
   enum class Formato : uint8_t { Vazio, Indices, IndicesExpandidos, Bits16, Bgr24, Bits32 };
 
-  // One colour channel of a 16- or 32-bit pixel: its bits, shifted down, index a table that
-  // widens them to 8 bits (bit replication below 8 bits, the top 8 bits above).
-  struct Canal {
-    uint32_t deslocamento = 0;
-    uint32_t mascara = 0;  // after the shift
-    std::array<uint8_t, 256> largo{};
-  };
+  // Headers only: the size and resolution a row reader hands to its caller first; the rows are
+  // read apart, so this picture has none.
+  explicit ImagemBmp(CabecalhoBmp cabecalho);
+  // An uncompressed picture that reads its rows in place from the whole file's `bytes`.
+  ImagemBmp(CabecalhoBmp cabecalho, BytesArquivo bytes);
+  // An RLE picture expanded to one palette index per pixel, display rows from the top.
+  ImagemBmp(CabecalhoBmp cabecalho, std::vector<uint8_t> indices);
 
   static ImagemBmp DecodificarArquivo(BytesArquivo bytes, const std::string& nome);
   // Opens `caminho` and checks its headers. An uncompressed 24-bit file leaves `imagem` with its
@@ -128,28 +126,21 @@ class ImagemBmp {
   // A thread's spare file buffer: a picture gives its buffer back when it goes, and the next load
   // on that thread reuses it instead of faulting in and zeroing fresh pages for every scan.
   static BytesArquivo& Reserva();
-  const uint8_t* LinhaDoArquivo(int32_t y) const;
+  const uint8_t* LinhaDoArquivo(int32_t y) const {
+    return bytes_.data() + cabecalho_.inicioPixels +
+           size_t(cabecalho_.LinhaNoArquivo(y)) * cabecalho_.bytesPorLinha;
+  }
   uint32_t CorDosCanais(uint32_t pixel) const {
-    const auto& c = canais_;
+    const auto& c = cabecalho_.canais;
     return uint32_t(c[0].largo[(pixel >> c[0].deslocamento) & c[0].mascara]) |
            uint32_t(c[1].largo[(pixel >> c[1].deslocamento) & c[1].mascara]) << 8 |
            uint32_t(c[2].largo[(pixel >> c[2].deslocamento) & c[2].mascara]) << 16;
   }
 
-  BytesArquivo bytes_;             // the whole file, for uncompressed pictures
-  std::vector<uint8_t> indices_;   // RLE pictures, one palette index per pixel, display order
-  std::vector<uint32_t> paleta_;   // 0x00BBGGRR per entry, 2^bits entries (missing ones black)
-  std::array<Canal, 3> canais_{};  // red, green, blue of 16- and 32-bit pictures
+  CabecalhoBmp cabecalho_;
+  BytesArquivo bytes_;            // the whole file, for uncompressed pictures
+  std::vector<uint8_t> indices_;  // RLE pictures, one palette index per pixel, display order
   Formato formato_ = Formato::Vazio;
-  int32_t largura_ = 0;
-  int32_t altura_ = 0;
-  int32_t pixelsPorMetroX_ = 0;
-  int bitsPorPixel_ = 0;
-  bool deCimaParaBaixo_ = false;
-  size_t inicioPixels_ = 0;
-  size_t bytesPorLinha_ = 0;
-
-  friend class DecodificadorBmp;
 };
 
 }  // namespace velmo

@@ -1,6 +1,6 @@
 #pragma once
 // Errors the engine raises. Every message is Portuguese, names the file and says what is wrong;
-// callers show what() as it stands.
+// callers show what() as it stands, or put the file's name before Motivo() themselves.
 
 #include <stdexcept>
 #include <string>
@@ -9,7 +9,17 @@ namespace velmo {
 
 class ErroVelmo : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  // `Mensagem` is the whole text; `Motivo` says the same without naming the file, for a caller
+  // that names it itself ("velmo-medir: ARQUIVO: MOTIVO"). Without one, Motivo() is the whole text.
+  explicit ErroVelmo(const std::string& Mensagem)
+      : std::runtime_error(Mensagem), FMotivo(Mensagem) {}
+  ErroVelmo(const std::string& Mensagem, const std::string& Motivo)
+      : std::runtime_error(Mensagem), FMotivo(Motivo) {}
+
+  const char* Motivo() const noexcept { return FMotivo.what(); }
+
+ private:
+  std::runtime_error FMotivo;  // a text whose copies cannot throw, as what()'s
 };
 
 // The file cannot be opened or read (missing, no permission, a folder, an I/O error).

@@ -60,7 +60,8 @@ std::vector<std::string> BuscarImagensNaPasta(const std::string& Pasta) {
     }
   }
   if (erro) {
-    throw ErroArquivo("Não foi possível ler a pasta \"" + Pasta + "\": " + Motivo(erro) + ".");
+    throw ErroArquivo("Não foi possível ler a pasta \"" + Pasta + "\": " + Motivo(erro) + ".",
+                      "não foi possível ler a pasta: " + Motivo(erro));
   }
   // std::string compares its chars as unsigned bytes.
   std::sort(nomes.begin(), nomes.end());

@@ -4,11 +4,8 @@
 #include <atomic>
 #include <filesystem>
 #include <new>
-#include <stdexcept>
 #include <thread>
 
-#include "AreaFoliar.h"
-#include "OlhoDeLombo.h"
 #include "erros.h"
 #include "listaimagens.h"
 #include "metodo.h"
@@ -17,33 +14,19 @@ namespace velmo {
 
 namespace {
 
-void ValidarMetodo(uint8_t Metodo) {
-  if (Metodo != mtAreaFoliar && Metodo != mtIndiceAreaFoliar && Metodo != mtOlhoDeLombo) {
-    throw std::invalid_argument("lote: método de medição inválido: " + std::to_string(Metodo));
-  }
-}
-
-TImagemLote MedirImagem(const std::string& Caminho, uint8_t Metodo) {
+TImagemLote MedirItem(const std::string& Caminho, uint8_t Metodo, const OpcoesMedicao& Opcoes) {
   TImagemLote item;
   item.Caminho = Caminho;
   try {
-    if (Metodo == mtOlhoDeLombo) {
-      TProcessaOlhoDeLombro olho(Caminho, nullptr);
-      olho.Processar();
-      item.OlhoDeLombo = Figuras(olho);
-    } else {
-      item.AreaFoliar = Figuras(TAreaFoliar(Caminho, nullptr));
-    }
-  } catch (const ErroArquivo&) {
-    item.Aviso = AvisoArquivoInvalido(Caminho);
-  } catch (const ErroBitmapInvalido&) {
-    item.Aviso = AvisoArquivoInvalido(Caminho);
-  } catch (const ErroBitmapNaoSuportado&) {
-    item.Aviso = AvisoArquivoInvalido(Caminho);
+    TMedicao medicao = MedirImagem(Caminho, Metodo, Opcoes, nullptr);
+    item.Figuras = std::move(medicao.Figuras);
+    item.Avisos = std::move(medicao.Avisos);
+  } catch (const ErroVelmo& e) {
+    item.Motivo = e.Motivo();
   } catch (const std::bad_alloc&) {
-    item.Aviso = "Não há memória para medir a imagem \"" + Caminho + "\"; ela será ignorada.";
+    item.Motivo = "não há memória para medir a imagem";
   } catch (const std::exception& e) {
-    item.Aviso = e.what();
+    item.Motivo = e.what();
   }
   return item;
 }
@@ -64,8 +47,8 @@ std::string CampoCsv(const std::string& valor, char separador) {
 
 }  // namespace
 
-std::string AvisoArquivoInvalido(const std::string& Caminho) {
-  return "O arquivo \"" + Caminho + "\" não é um bitmap válido e será ignorado!";
+std::string LinhaDeAviso(const std::string& Caminho, const std::string& Texto) {
+  return "velmo-medir: " + Caminho + ": " + Texto;
 }
 
 std::vector<std::string> MontarListaLote(const std::vector<std::string>& Caminhos,
@@ -84,22 +67,22 @@ std::vector<std::string> MontarListaLote(const std::vector<std::string>& Caminho
     try {
       AdicionarImagens(lista, BuscarImagensNaPasta(pasta));
     } catch (const ErroArquivo& e) {
-      Avisos.push_back(e.what());
+      Avisos.push_back(LinhaDeAviso(pasta, e.Motivo()));
     }
   }
   return lista;
 }
 
 std::vector<TImagemLote> MedirLote(const std::vector<std::string>& Imagens, uint8_t Metodo,
-                                   unsigned Tarefas) {
-  ValidarMetodo(Metodo);
+                                   unsigned Tarefas, const OpcoesMedicao& Opcoes) {
+  ValidarMetodo(Metodo, "lote");
   std::vector<TImagemLote> itens(Imagens.size());
   // Each thread takes the next unmeasured index and writes only its own slot, so the result is
   // in list order and does not depend on how many threads there are.
   std::atomic<size_t> proximo{0};
   auto trabalhar = [&] {
     for (size_t i = proximo++; i < Imagens.size(); i = proximo++) {
-      itens[i] = MedirImagem(Imagens[i], Metodo);
+      itens[i] = MedirItem(Imagens[i], Metodo, Opcoes);
     }
   };
   const size_t tarefas = std::min<size_t>(std::max(Tarefas, 1u), Imagens.size());
@@ -111,22 +94,31 @@ std::vector<TImagemLote> MedirLote(const std::vector<std::string>& Imagens, uint
   return itens;
 }
 
+std::vector<std::string> AvisosDoLote(const std::vector<TImagemLote>& Itens) {
+  std::vector<std::string> linhas;
+  for (const TImagemLote& item : Itens) {
+    if (!item.Medida()) {
+      linhas.push_back(LinhaDeAviso(item.Caminho, item.Motivo));
+    }
+    for (const std::string& aviso : item.Avisos) {
+      linhas.push_back(LinhaDeAviso(item.Caminho, aviso));
+    }
+  }
+  return linhas;
+}
+
 std::string ResumoDoLote(const std::vector<TImagemLote>& Itens, uint8_t Metodo,
                          double AreaAmostrada, const FormatoNumero& Formato) {
   TResumo resumo(Metodo, AreaAmostrada, Formato);
   for (const TImagemLote& item : Itens) {
-    if (item.AreaFoliar) {
-      resumo.Adicionar(*item.AreaFoliar);
-    } else if (item.OlhoDeLombo) {
-      resumo.Adicionar(*item.OlhoDeLombo);
-    }
+    AdicionarAoResumo(resumo, item.Figuras);
   }
   return resumo.Concluir();
 }
 
 std::string CsvDoLote(const std::vector<TImagemLote>& Itens, uint8_t Metodo,
                       const std::string& Decimal) {
-  ValidarMetodo(Metodo);
+  ValidarMetodo(Metodo, "lote");
   const char separador = Decimal == "," ? ';' : ',';
   const FormatoNumero formato{Decimal, ""};
   std::string csv;
@@ -148,10 +140,10 @@ std::string CsvDoLote(const std::vector<TImagemLote>& Itens, uint8_t Metodo,
            "area_coberta_cm2"});
   }
   for (const TImagemLote& item : Itens) {
-    if (const auto& a = item.AreaFoliar) {
+    if (const auto& a = item.Figuras.AreaFoliar) {
       linha({a->Arquivo, std::to_string(a->Resolucao), numero(a->AreaTotal),
              numero(a->AreaIgnorada), numero(a->AreaCorrigida), numero(a->AreaCoberta)});
-    } else if (const auto& o = item.OlhoDeLombo) {
+    } else if (const auto& o = item.Figuras.OlhoDeLombo) {
       for (size_t n = 0; n < o->Regioes.size(); ++n) {
         linha({o->Arquivo, std::to_string(o->Resolucao), std::to_string(n + 1),
                numero(o->Regioes[n])});

@@ -4,41 +4,47 @@
 // as CSV. Everything the tool prints comes from here; the tool itself only reads its options.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "medicao.h"
+#include "opcoes.h"
 #include "resumo.h"
 
 namespace velmo {
 
-// One image of a batch: the figures of its measurement, or the warning that skipped it. Only the
-// figures are kept, so the memory of a batch does not grow with what a measurement object holds.
+// One image of a batch: the figures of its measurement, or why it was skipped. Only the figures
+// are kept, so the memory of a batch does not grow with what a measurement object holds.
 struct TImagemLote {
   std::string Caminho;
-  std::optional<TFigurasAreaFoliar> AreaFoliar;    // methods 1 and 2, when measured
-  std::optional<TFigurasOlhoDeLombo> OlhoDeLombo;  // method 3, when measured
-  std::string Aviso;                               // why it was skipped; empty when measured
+  TFigurasImagem Figuras;           // when measured
+  std::vector<std::string> Avisos;  // the measurement's warnings (TMedicao::Avisos)
+  std::string Motivo;               // why it was skipped, without the path; empty when measured
 
-  bool Medida() const { return AreaFoliar || OlhoDeLombo; }
+  bool Medida() const { return Figuras.AreaFoliar || Figuras.OlhoDeLombo; }
 };
 
-// The window's warning for a file that does not load as a bitmap.
-std::string AvisoArquivoInvalido(const std::string& Caminho);
+// A line velmo-medir prints on standard error about `Caminho`: "velmo-medir: CAMINHO: TEXTO".
+std::string LinhaDeAviso(const std::string& Caminho, const std::string& Texto);
 
 // The list of `Caminhos` by the selection page's rules: a folder adds its BMP entries (see
 // BuscarImagensNaPasta), anything else is added as the path given; repeats go in once. A folder
-// that cannot be read adds nothing and leaves its message in `Avisos`. Trailing "/" of a folder
-// argument are dropped first ("fotos/" lists "fotos/a.bmp"), except for the root itself.
+// that cannot be read adds nothing and leaves its LinhaDeAviso, with the reason, in `Avisos`.
+// Trailing "/" of a folder argument are dropped first ("fotos/" lists "fotos/a.bmp"), except for
+// the root itself.
 std::vector<std::string> MontarListaLote(const std::vector<std::string>& Caminhos,
                                          std::vector<std::string>& Avisos);
 
-// Measures each of `Imagens` with the class of `Metodo` (1, 2 or 3), up to `Tarefas` images at
-// once, and returns one entry per image in list order, whatever `Tarefas` is. An image that fails
-// to load gets AvisoArquivoInvalido; one whose measurement fails after loading gets the error's
-// text. Throws std::invalid_argument for another method code.
+// Measures each of `Imagens` through MedirImagem with `Metodo` (1, 2 or 3) and `Opcoes`, up to
+// `Tarefas` images at once, and returns one entry per image in list order, whatever `Tarefas` is.
+// An image that cannot be measured gets the error's reason (ErroVelmo::Motivo). Throws
+// std::invalid_argument for another method code.
 std::vector<TImagemLote> MedirLote(const std::vector<std::string>& Imagens, uint8_t Metodo,
-                                   unsigned Tarefas);
+                                   unsigned Tarefas, const OpcoesMedicao& Opcoes = {});
+
+// The lines velmo-medir prints on standard error about the measured images, in list order: for a
+// skipped image why it was skipped, for a measured one each of its warnings, as LinhaDeAviso.
+std::vector<std::string> AvisosDoLote(const std::vector<TImagemLote>& Itens);
 
 // The summary text of the measured images (TResumo), without a final line break.
 std::string ResumoDoLote(const std::vector<TImagemLote>& Itens, uint8_t Metodo,

@@ -1,6 +1,7 @@
 // velmo-medir: the figures and the summary text of the window's result page, from the command
 // line. This file only reads the options and hands the work to the engine's batch core.
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -58,10 +59,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> avisos;
   const std::vector<std::string> lista = MontarListaLote(op.Caminhos, avisos);
   const std::vector<TImagemLote> itens = MedirLote(lista, op.Metodo, op.Tarefas);
-  for (const TImagemLote& item : itens) {
-    if (!item.Medida()) {
-      avisos.push_back(item.Aviso);
-    }
+  const bool algumaIgnorada =
+      !avisos.empty() || std::any_of(itens.begin(), itens.end(),
+                                     [](const TImagemLote& item) { return !item.Medida(); });
+  for (const std::string& aviso : AvisosDoLote(itens)) {
+    avisos.push_back(aviso);
   }
   for (const std::string& aviso : avisos) {
     std::cerr << aviso << '\n';
@@ -82,5 +84,5 @@ int main(int argc, char** argv) {
       return kErroDeUso;
     }
   }
-  return avisos.empty() ? kTudoMedido : kAlgumaIgnorada;
+  return algumaIgnorada ? kAlgumaIgnorada : kTudoMedido;
 }

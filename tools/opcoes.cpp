@@ -5,6 +5,7 @@
 #include <charconv>
 #include <clocale>
 
+#include "limites.h"
 #include "metodo.h"
 
 namespace velmo {
@@ -42,8 +43,6 @@ const char* const kAvisoArea =
     "Para calcular o Índice de Área Folhada, deve-se informar um valor válido para a área "
     "amostrada em cm²!";
 
-constexpr unsigned kMaxTarefas = 1024;
-
 uint8_t LerMetodo(const std::string& texto) {
   std::string t = texto;
   std::transform(t.begin(), t.end(), t.begin(),
@@ -64,9 +63,9 @@ unsigned LerTarefas(const std::string& texto) {
   unsigned valor = 0;
   const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
   if (texto.empty() || erro != std::errc() || fim != texto.data() + texto.size() || valor < 1 ||
-      valor > kMaxTarefas) {
+      valor > kMaiorNumeroDeTarefas) {
     throw ErroUso("velmo-medir: número de tarefas inválido: \"" + texto +
-                  "\" (use um inteiro de 1 a " + std::to_string(kMaxTarefas) + ").");
+                  "\" (use um inteiro de 1 a " + std::to_string(kMaiorNumeroDeTarefas) + ").");
   }
   return valor;
 }
@@ -119,7 +118,7 @@ double LerNumero(const std::string& texto, const std::string& decimal) {
 Opcoes LerOpcoes(const std::vector<std::string>& argumentos, const std::string& decimal,
                  unsigned processadores) {
   Opcoes op;
-  op.Tarefas = std::clamp(processadores, 1u, kMaxTarefas);
+  op.Tarefas = std::clamp(processadores, 1u, kMaiorNumeroDeTarefas);
   std::optional<std::string> metodo;
   std::optional<std::string> area;
   bool soCaminhos = false;

@@ -15,7 +15,7 @@
 #include "Selecao.h"
 #include "dialogos.h"
 #include "imagem.h"
-#include "lote.h"
+#include "medicao.h"
 #include "miniatura.h"
 #include "numeros.h"
 #include "resumo.h"
@@ -100,19 +100,19 @@ bool TfrmProcessamento::CarregarPreview(const QString& caminho) {
   }
 }
 
-void TfrmProcessamento::Medir(const QString& caminho, TResumo& resumo, Progresso& progresso) {
+void TfrmProcessamento::Medir(const QString& caminho, TResumo& resumo, Progresso& progresso,
+                              QStringList& avisos) {
   const std::string arquivo = QFile::encodeName(caminho).toStdString();
   try {
-    if (frmCentralizador->FMetodo == mtOlhoDeLombo) {
-      auto olho = std::make_unique<TProcessaOlhoDeLombro>(arquivo, &progresso);
-      olho->Processar();
-      resumo.Adicionar(*olho);
-      frmCentralizador->FOlhosDeLombo.push_back(std::move(olho));
-    } else {
-      auto area = std::make_unique<TAreaFoliar>(arquivo, &progresso);
-      resumo.Adicionar(*area);
-      frmCentralizador->FAreasFoliares.push_back(std::move(area));
-    }
+    // The window has no measurement options yet: every one at its default.
+    TMedicao medicao = MedirImagem(arquivo, frmCentralizador->FMetodo, {}, &progresso);
+    AdicionarAoResumo(resumo, medicao.Figuras);
+    if (medicao.AreaFoliar)
+      frmCentralizador->FAreasFoliares.push_back(std::move(medicao.AreaFoliar));
+    if (medicao.OlhoDeLombo)
+      frmCentralizador->FOlhosDeLombo.push_back(std::move(medicao.OlhoDeLombo));
+    for (const std::string& aviso : medicao.Avisos)
+      avisos.append(caminho + QStringLiteral(": ") + QString::fromStdString(aviso));
   } catch (const std::bad_alloc&) {
     MostrarAviso(QStringLiteral("Não há memória para medir a imagem \"%1\"; ela será ignorada.")
                      .arg(caminho),
@@ -149,6 +149,7 @@ void TfrmProcessamento::btnAvancarClick() {
   btnCancelar->setEnabled(false);
 
   ProgressoBarra progresso(prbImg);
+  QStringList avisos;
   const int total = int(frmCentralizador->FImagens.size());
   prbGer->setValue(prbGer->minimum());
   prbGer->setMaximum(total);
@@ -158,10 +159,13 @@ void TfrmProcessamento::btnAvancarClick() {
     const bool carregou = CarregarPreview(caminho);
     QCoreApplication::processEvents();
     if (carregou)
-      Medir(caminho, resumo, progresso);
+      Medir(caminho, resumo, progresso, avisos);
     progresso.Mostrar();
     prbGer->setValue(i + 1);
   }
+  // Warnings about images that were measured all the same: one box once the run is done.
+  if (!avisos.isEmpty())
+    MostrarAviso(avisos.join(u'\n'), this);
 
   frmCentralizador->FResultado = QString::fromStdString(resumo.Concluir()).split(u'\n');
   Navegar(frmResultado);

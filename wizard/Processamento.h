@@ -40,9 +40,10 @@ class TfrmProcessamento : public TPagina {
   void CriarControles();
   // Shows `caminho` in the preview; false (after the warning) when it is not a valid bitmap.
   bool CarregarPreview(const QString& caminho);
-  // Measures one previewed image into the analysis state and the summary. A measurement that
-  // fails is reported with a warning and leaves nothing behind.
-  void Medir(const QString& caminho, TResumo& resumo, Progresso& progresso);
+  // Measures one previewed image into the analysis state and the summary, and appends its
+  // warnings, each after the file's path, to `avisos`. A measurement that fails is reported with
+  // a warning box and leaves nothing behind.
+  void Medir(const QString& caminho, TResumo& resumo, Progresso& progresso, QStringList& avisos);
 
   bool FEmExecucao = false;
 };

@@ -9,6 +9,7 @@
 #include "bmp_teste.h"
 #include "cmdContagem.h"
 #include "erros.h"
+#include "progresso_teste.h"
 
 namespace velmo {
 namespace {
@@ -275,28 +276,7 @@ TEST(TAreaFoliar, GuardaOCaminhoComoDado) {
   EXPECT_EQ(TAreaFoliar(caminho, nullptr).GetArquivo(), caminho);
 }
 
-// Records every call, in order: "msg" for message processing, "max N", and positions.
-class ProgressoGravado : public Progresso {
- public:
-  int Min() const override { return 0; }
-  int Max() const override { return max_; }
-  void SetMax(int max) override {
-    max_ = max;
-    chamadas.push_back("max " + std::to_string(max));
-  }
-  int Position() const override { return posicao_; }
-  void SetPosition(int posicao) override {
-    posicao_ = posicao;
-    chamadas.push_back(std::to_string(posicao));
-  }
-  void ProcessarMensagens() override { chamadas.push_back("msg"); }
-
-  std::vector<std::string> chamadas;
-
- private:
-  int max_ = 100;
-  int posicao_ = 7;  // left over from an earlier image
-};
+using teste::ProgressoGravado;
 
 class ProgressoTest : public testing::TestWithParam<int> {};
 

@@ -82,9 +82,17 @@ std::vector<uint8_t> FolhaGrande() {
   return teste::Bmp24(teste::FolhaGrande(), teste::kPpmFolhaGrande);
 }
 
-std::string Aviso(const std::string& caminho) {
-  return "O arquivo \"" + caminho + "\" não é um bitmap válido e será ignorado!\n";
+// The line on standard error for a file that was skipped: the path, then why.
+std::string Ignorado(const std::string& caminho, const std::string& motivo) {
+  return "velmo-medir: " + caminho + ": " + motivo + "\n";
 }
+
+// The reasons of the files below that do not load: 5 and 2 bytes, shorter than any header.
+const char* const kCurto5 =
+    "não é um bitmap válido: o arquivo tem só 5 bytes, menos que os cabeçalhos de um bitmap";
+const char* const kCurto2 =
+    "não é um bitmap válido: o arquivo tem só 2 bytes, menos que os cabeçalhos de um bitmap";
+const char* const kNaoExiste = "não foi possível ler o arquivo: ele não existe";
 
 class MedirTest : public testing::Test {
  protected:
@@ -100,8 +108,8 @@ class MedirTest : public testing::Test {
 };
 
 // A folder gives its .bmp entries in byte order (not those of subfolders); "d/" lists "d/x";
-// a path equal to one listed is not added again; bad files are skipped with the window's warning
-// in list order, and the status says something was skipped.
+// a path equal to one listed is not added again; bad files are skipped with their reasons in
+// list order, and the status says something was skipped.
 TEST_F(MedirTest, PastaRepetidosEArquivosIgnorados) {
   const std::string b = Arquivo("imgs/b.bmp", FolhaPequena());
   const std::string a = Arquivo("imgs/A.BMP", FolhaGrande());
@@ -115,7 +123,7 @@ TEST_F(MedirTest, PastaRepetidosEArquivosIgnorados) {
   EXPECT_EQ(r.saida, teste::BlocoFolhaGrande(a) + teste::BlocoFolhaPequena(b) +
                          "# TOTALIZADORES:\n"
                          "  - Área foliar (cm²)...: 7.742,3212\n");
-  EXPECT_EQ(r.erros, Aviso(ruim) + Aviso(falta));
+  EXPECT_EQ(r.erros, Ignorado(ruim, kCurto5) + Ignorado(falta, kNaoExiste));
 }
 
 TEST_F(MedirTest, StatusDaExecucao) {
@@ -132,14 +140,13 @@ TEST_F(MedirTest, StatusDaExecucao) {
   } casos[] = {
       {"TudoMedido", {"--metodo", "af", boa}, 0, ""},
       {"PastaSemBmpNaoEhErro", {"--metodo", "af", vazio}, 0, ""},
-      {"NaoCarrega", {"--metodo", "af", boa, texto}, 1, Aviso(texto)},
-      {"NaoCarregaNoOlhoDeLombo", {"--metodo", "aol", texto}, 1, Aviso(texto)},
+      {"NaoCarrega", {"--metodo", "af", boa, texto}, 1, Ignorado(texto, kCurto2)},
+      {"NaoCarregaNoOlhoDeLombo", {"--metodo", "aol", texto}, 1, Ignorado(texto, kCurto2)},
       // Loads as a picture of 0 × 0 pixels; the measurement's own error says why.
       {"FalhaDepoisDeCarregar",
        {"--metodo", "af", vazia},
        1,
-       "Não é possível medir a imagem \"" + vazia +
-           "\": ela não tem pixels (largura 0 × altura 0).\n"},
+       Ignorado(vazia, "não é possível medir a imagem: ela não tem pixels (largura 0 × altura 0)")},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -149,6 +156,53 @@ TEST_F(MedirTest, StatusDaExecucao) {
     EXPECT_TRUE(r.saida.starts_with("# ")) << r.saida;
     EXPECT_TRUE(r.saida.ends_with("\n") && !r.saida.ends_with("\n\n")) << r.saida;
   }
+}
+
+// Each skipped file gets one line on standard error with the reason the window's warning gives:
+// "velmo-medir: ARQUIVO: MOTIVO", in list order, and the status says something was skipped.
+TEST_F(MedirTest, ArquivoIgnoradoDizPorQue) {
+  // Headers of a 100000 × 100000 picture of 24 bits, and nothing after them: 54 bytes.
+  std::vector<uint8_t> enorme = teste::Bmp24({{0xFFFFFF}});
+  enorme.resize(54);
+  teste::Poe32(enorme, 18, 100000);
+  teste::Poe32(enorme, 22, 100000);
+  std::vector<uint8_t> jpeg = FolhaPequena();
+  teste::Poe32(jpeg, 30, 4);  // biCompression BI_JPEG
+  const std::string boa = Arquivo("boa.bmp", FolhaPequena());
+  // A folder named like a bitmap inside a listed folder is listed, and then cannot be read.
+  std::filesystem::create_directories(D() + "/sub/pasta.bmp");
+  struct Caso {
+    const char* nome;
+    std::string argumento;
+    std::string caminho;  // the image the argument lists
+    std::string motivo;
+  } casos[] = {
+      {"NaoCabeNoArquivo", Arquivo("enorme.bmp", enorme), D() + "/enorme.bmp",
+       "não é um bitmap válido: a largura 100000 × altura 100000 não cabe no arquivo de 54 bytes "
+       "(os pixels começam no byte 54)"},
+      {"TipoNaoSuportado", Arquivo("jpeg.bmp", jpeg), D() + "/jpeg.bmp",
+       "é um bitmap de um tipo não suportado: imagem JPEG dentro do bitmap"},
+      {"Curto", Arquivo("curto.bmp", {'B', 'M', 1, 2, 3}), D() + "/curto.bmp", kCurto5},
+      {"NaoExiste", D() + "/falta.bmp", D() + "/falta.bmp", kNaoExiste},
+      {"PastaComNomeDeBitmap", D() + "/sub", D() + "/sub/pasta.bmp",
+       "não foi possível ler o arquivo: é uma pasta"},
+  };
+  Textos argumentos = {"--metodo", "1", "--tarefas", "2", boa};
+  std::string erros;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const auto r = Rodar({"--metodo", "1", c.argumento});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.erros, Ignorado(c.caminho, c.motivo));
+    EXPECT_EQ(r.saida, "# TOTALIZADORES:\n  - Área foliar (cm²)...: 0,0000\n");
+    argumentos.push_back(c.argumento);
+    erros += Ignorado(c.caminho, c.motivo);
+  }
+  const auto todos = Rodar(argumentos);
+  EXPECT_EQ(todos.status, 1);
+  EXPECT_EQ(todos.erros, erros);
+  EXPECT_EQ(todos.saida,
+            teste::BlocoFolhaPequena(boa) + "# TOTALIZADORES:\n  - Área foliar (cm²)...: 0,4012\n");
 }
 
 TEST_F(MedirTest, NenhumaImagemMedidaDaSoOsTotais) {

@@ -1,0 +1,22 @@
+#pragma once
+// The limits of what the engine and velmo-medir accept, in one place: the decoders check every
+// picture against them before they allocate, and the batch tool its options.
+
+#include <cstdint>
+
+namespace velmo {
+
+// Largest picture accepted: a gigapixel (an A0 sheet at 600 dpi is a third of it), and no side
+// above 1,048,576 pixels (an A4 page at 2400 dpi is 28,063 pixels high). Both sides are capped:
+// a picture 0 pixels wide has no pixels at all, yet every pixel pass would walk all its rows.
+inline constexpr uint64_t kMaiorNumeroDePixels = uint64_t{1} << 30;
+inline constexpr int32_t kMaiorLado = int32_t{1} << 20;
+
+// The largest BMP file read at all: the largest picture at 32 bits plus room for headers.
+// Anything above it cannot be a picture we accept, so it is refused before its bytes are read.
+inline constexpr uint64_t kMaiorArquivoBmp = kMaiorNumeroDePixels * 4 + (uint64_t{1} << 20);
+
+// The most images velmo-medir measures at once (--tarefas).
+inline constexpr unsigned kMaiorNumeroDeTarefas = 1024;
+
+}  // namespace velmo

@@ -1,0 +1,48 @@
+#include "medicao.h"
+
+#include <stdexcept>
+
+#include "metodo.h"
+
+namespace velmo {
+
+void ValidarMetodo(uint8_t Metodo, const char* Quem) {
+  if (Metodo != mtAreaFoliar && Metodo != mtIndiceAreaFoliar && Metodo != mtOlhoDeLombo) {
+    throw std::invalid_argument(std::string(Quem) +
+                                ": método de medição inválido: " + std::to_string(Metodo));
+  }
+}
+
+TMedicao MedirImagem(const std::string& Caminho, uint8_t Metodo, const OpcoesMedicao& Opcoes,
+                     Progresso* Progresso) {
+  ValidarMetodo(Metodo, "medição");
+  // The measurement classes do not take options yet: refuse what they would silently ignore.
+  if (!Opcoes.Padrao()) {
+    throw std::invalid_argument("medição: opções de medição fora do padrão ainda não aplicadas");
+  }
+  TMedicao medicao;
+  if (Metodo == mtOlhoDeLombo) {
+    medicao.OlhoDeLombo = std::make_unique<TProcessaOlhoDeLombro>(Caminho, Progresso);
+    medicao.OlhoDeLombo->Processar();
+    medicao.Figuras.OlhoDeLombo = Figuras(*medicao.OlhoDeLombo);
+  } else {
+    medicao.AreaFoliar = std::make_unique<TAreaFoliar>(Caminho, Progresso);
+    medicao.Figuras.AreaFoliar = Figuras(*medicao.AreaFoliar);
+  }
+  return medicao;
+}
+
+void AdicionarAoResumo(TResumo& Resumo, const TFigurasImagem& Figuras) {
+  if (Figuras.AreaFoliar) {
+    Resumo.Adicionar(*Figuras.AreaFoliar);
+  }
+  if (Figuras.OlhoDeLombo) {
+    Resumo.Adicionar(*Figuras.OlhoDeLombo);
+  }
+}
+
+std::string AvisoArquivoInvalido(const std::string& Caminho) {
+  return "O arquivo \"" + Caminho + "\" não é um bitmap válido e será ignorado!";
+}
+
+}  // namespace velmo
