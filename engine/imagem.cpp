@@ -7,6 +7,7 @@
 
 #include "decodificadores.h"
 #include "erros.h"
+#include "limites.h"
 
 namespace velmo {
 
@@ -104,15 +105,15 @@ void ConferirTamanho(FormatoImagem formato, const std::string& caminho, uint64_t
                      uint64_t altura) {
   const std::string tamanho =
       "a largura " + std::to_string(largura) + " × altura " + std::to_string(altura);
-  if (largura > uint64_t(ImagemBmp::kMaiorLado) || altura > uint64_t(ImagemBmp::kMaiorLado)) {
-    ImagemNaoSuportada(formato, caminho,
-                       tamanho + " passa do limite de " + std::to_string(ImagemBmp::kMaiorLado) +
-                           " pixels por lado");
+  if (largura > uint64_t(kMaiorLado) || altura > uint64_t(kMaiorLado)) {
+    ImagemNaoSuportada(
+        formato, caminho,
+        tamanho + " passa do limite de " + std::to_string(kMaiorLado) + " pixels por lado");
   }
-  if (largura * altura > ImagemBmp::kMaiorNumeroDePixels) {
-    ImagemNaoSuportada(formato, caminho,
-                       tamanho + " passa do limite de " +
-                           std::to_string(ImagemBmp::kMaiorNumeroDePixels) + " pixels");
+  if (largura * altura > kMaiorNumeroDePixels) {
+    ImagemNaoSuportada(
+        formato, caminho,
+        tamanho + " passa do limite de " + std::to_string(kMaiorNumeroDePixels) + " pixels");
   }
 }
 
