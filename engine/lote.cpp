@@ -23,16 +23,16 @@ void ValidarMetodo(uint8_t Metodo) {
   }
 }
 
-TImagemLote MedirImagem(const std::string& Caminho, uint8_t Metodo) {
+TImagemLote MedirImagem(const std::string& Caminho, uint8_t Metodo, const OpcoesMedicao& Opcoes) {
   TImagemLote item;
   item.Caminho = Caminho;
   try {
     if (Metodo == mtOlhoDeLombo) {
-      TProcessaOlhoDeLombro olho(Caminho, nullptr);
+      TProcessaOlhoDeLombro olho(Caminho, nullptr, Opcoes);
       olho.Processar();
       item.OlhoDeLombo = Figuras(olho);
     } else {
-      item.AreaFoliar = Figuras(TAreaFoliar(Caminho, nullptr));
+      item.AreaFoliar = Figuras(TAreaFoliar(Caminho, nullptr, Opcoes));
     }
   } catch (const ErroArquivo&) {
     item.Aviso = AvisoArquivoInvalido(Caminho);
@@ -91,15 +91,16 @@ std::vector<std::string> MontarListaLote(const std::vector<std::string>& Caminho
 }
 
 std::vector<TImagemLote> MedirLote(const std::vector<std::string>& Imagens, uint8_t Metodo,
-                                   unsigned Tarefas) {
+                                   unsigned Tarefas, const OpcoesMedicao& Opcoes) {
   ValidarMetodo(Metodo);
+  Validar(Opcoes);  // once here, rather than as the same warning on every image
   std::vector<TImagemLote> itens(Imagens.size());
   // Each thread takes the next unmeasured index and writes only its own slot, so the result is
   // in list order and does not depend on how many threads there are.
   std::atomic<size_t> proximo{0};
   auto trabalhar = [&] {
     for (size_t i = proximo++; i < Imagens.size(); i = proximo++) {
-      itens[i] = MedirImagem(Imagens[i], Metodo);
+      itens[i] = MedirImagem(Imagens[i], Metodo, Opcoes);
     }
   };
   const size_t tarefas = std::min<size_t>(std::max(Tarefas, 1u), Imagens.size());
@@ -112,8 +113,9 @@ std::vector<TImagemLote> MedirLote(const std::vector<std::string>& Imagens, uint
 }
 
 std::string ResumoDoLote(const std::vector<TImagemLote>& Itens, uint8_t Metodo,
-                         double AreaAmostrada, const FormatoNumero& Formato) {
-  TResumo resumo(Metodo, AreaAmostrada, Formato);
+                         double AreaAmostrada, const FormatoNumero& Formato,
+                         const OpcoesMedicao& Opcoes) {
+  TResumo resumo(Metodo, AreaAmostrada, Formato, Opcoes);
   for (const TImagemLote& item : Itens) {
     if (item.AreaFoliar) {
       resumo.Adicionar(*item.AreaFoliar);

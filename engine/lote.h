@@ -21,6 +21,11 @@ struct TImagemLote {
   std::string Aviso;                               // why it was skipped; empty when measured
 
   bool Medida() const { return AreaFoliar || OlhoDeLombo; }
+  // The measured image's own warnings (AvisosDaImagem); none when it was skipped.
+  const std::vector<std::string>& AvisosDaMedicao() const {
+    static const std::vector<std::string> nenhum;
+    return AreaFoliar ? AreaFoliar->Avisos : OlhoDeLombo ? OlhoDeLombo->Avisos : nenhum;
+  }
 };
 
 // The window's warning for a file that does not load as a bitmap.
@@ -36,13 +41,16 @@ std::vector<std::string> MontarListaLote(const std::vector<std::string>& Caminho
 // Measures each of `Imagens` with the class of `Metodo` (1, 2 or 3), up to `Tarefas` images at
 // once, and returns one entry per image in list order, whatever `Tarefas` is. An image that fails
 // to load gets AvisoArquivoInvalido; one whose measurement fails after loading gets the error's
-// text. Throws std::invalid_argument for another method code.
+// text. Every image is measured with `Opcoes`; a measured image's own warnings are in its figures.
+// Throws std::invalid_argument for another method code.
 std::vector<TImagemLote> MedirLote(const std::vector<std::string>& Imagens, uint8_t Metodo,
-                                   unsigned Tarefas);
+                                   unsigned Tarefas, const OpcoesMedicao& Opcoes = {});
 
-// The summary text of the measured images (TResumo), without a final line break.
+// The summary text of the measured images (TResumo, with the options of the run), without a final
+// line break.
 std::string ResumoDoLote(const std::vector<TImagemLote>& Itens, uint8_t Metodo,
-                         double AreaAmostrada, const FormatoNumero& Formato);
+                         double AreaAmostrada, const FormatoNumero& Formato,
+                         const OpcoesMedicao& Opcoes = {});
 
 // CSV (RFC 4180, lines ended by CR LF) of the measured images, with a header line. Methods 1 and
 // 2: one row per image (path, resolution, total, ignored, corrected and covered areas); method 3:

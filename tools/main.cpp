@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> avisos;
   const std::vector<std::string> lista = MontarListaLote(op.Caminhos, avisos);
-  const std::vector<TImagemLote> itens = MedirLote(lista, op.Metodo, op.Tarefas);
+  const std::vector<TImagemLote> itens = MedirLote(lista, op.Metodo, op.Tarefas, op.Medicao);
   for (const TImagemLote& item : itens) {
     if (!item.Medida()) {
       avisos.push_back(item.Aviso);
@@ -66,6 +66,12 @@ int main(int argc, char** argv) {
   for (const std::string& aviso : avisos) {
     std::cerr << aviso << '\n';
   }
+  // A measured image's warnings do not make it skipped: they leave the exit status alone.
+  for (const TImagemLote& item : itens) {
+    for (const std::string& aviso : item.AvisosDaMedicao()) {
+      std::cerr << item.Caminho << ": " << aviso << '\n';
+    }
+  }
 
   if (csvNaSaida) {
     if (!Gravar(std::cout, CsvDoLote(itens, op.Metodo, formato.decimal))) {
@@ -73,7 +79,8 @@ int main(int argc, char** argv) {
       return kErroDeUso;
     }
   } else {
-    if (!Gravar(std::cout, ResumoDoLote(itens, op.Metodo, op.AreaAmostrada, formato) + "\n")) {
+    if (!Gravar(std::cout,
+                ResumoDoLote(itens, op.Metodo, op.AreaAmostrada, formato, op.Medicao) + "\n")) {
       std::cerr << "velmo-medir: não foi possível escrever na saída padrão.\n";
       return kErroDeUso;
     }

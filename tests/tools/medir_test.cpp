@@ -101,7 +101,8 @@ class MedirTest : public testing::Test {
 
 // A folder gives its .bmp entries in byte order (not those of subfolders); "d/" lists "d/x";
 // a path equal to one listed is not added again; bad files are skipped with the window's warning
-// in list order, and the status says something was skipped.
+// in list order, and the status says something was skipped. The all-black scan is measured with
+// its warning that no pixel is white, which does not count as skipped.
 TEST_F(MedirTest, PastaRepetidosEArquivosIgnorados) {
   const std::string b = Arquivo("imgs/b.bmp", FolhaPequena());
   const std::string a = Arquivo("imgs/A.BMP", FolhaGrande());
@@ -115,7 +116,9 @@ TEST_F(MedirTest, PastaRepetidosEArquivosIgnorados) {
   EXPECT_EQ(r.saida, teste::BlocoFolhaGrande(a) + teste::BlocoFolhaPequena(b) +
                          "# TOTALIZADORES:\n"
                          "  - Área foliar (cm²)...: 7.742,3212\n");
-  EXPECT_EQ(r.erros, Aviso(ruim) + Aviso(falta));
+  EXPECT_EQ(r.erros, Aviso(ruim) + Aviso(falta) + a +
+                        ": nenhum pixel é branco puro: o fundo foi contado como folha; veja "
+                        "--fundo automatico\n");
 }
 
 TEST_F(MedirTest, StatusDaExecucao) {
