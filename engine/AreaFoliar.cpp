@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "bmp.h"
@@ -169,8 +170,9 @@ int64_t TAreaFoliar::MedirComOpcoes(const std::string& Arquivo, const OpcoesMedi
   int32_t largura = 0;
   int32_t altura = 0;
   MascaraFundo mascara;
-  std::vector<uint8_t> cinza;
-  HistogramaCinza histograma{};
+  // Left unset: every byte is written by its row before it is read.
+  std::unique_ptr<uint8_t[]> cinza;
+  ContadorCinza histograma;
   int64_t preenchidos = 0;
   // The row's background mask is complete: the margin is added and the row counted, unless the
   // filter still has to see the whole picture.
@@ -198,19 +200,18 @@ int64_t TAreaFoliar::MedirComOpcoes(const std::string& Arquivo, const OpcoesMedi
           mascara = MascaraFundo(largura, altura);
         }
         if (automatico) {
-          cinza.resize(size_t(largura) * size_t(altura));
+          cinza.reset(new uint8_t[size_t(largura) * size_t(altura)]);
         }
       },
       [&](const LinhaBmp& linha) {
         aCadaLinha();
         if (automatico) {
-          uint8_t* g = cinza.data() + size_t(linha.y) * size_t(largura);
+          uint8_t* g = cinza.get() + size_t(linha.y) * size_t(largura);
           if (linha.bgr) {
-            CinzaDaLinhaBgr24(linha.bgr, largura, g);
+            histograma.LinhaBgr24(linha.bgr, largura, g);
           } else {
-            CinzaDaLinhaCores(linha.cores, largura, g);
+            histograma.LinhaCores(linha.cores, largura, g);
           }
-          AcumularHistograma(g, largura, histograma);
           return;
         }
         uint64_t* m = mascaraDaLinha(linha.y);
@@ -232,10 +233,10 @@ int64_t TAreaFoliar::MedirComOpcoes(const std::string& Arquivo, const OpcoesMedi
       });
 
   if (automatico) {
-    FLimiarFundo = LimiarOtsu(histograma);
+    FLimiarFundo = LimiarOtsu(histograma.Histograma());
     for (int32_t y = 0; y < altura; ++y) {
       uint64_t* m = mascaraDaLinha(y);
-      MascaraAcimaDoLimiarCinza(cinza.data() + size_t(y) * size_t(largura), largura, FLimiarFundo,
+      MascaraAcimaDoLimiarCinza(cinza.get() + size_t(y) * size_t(largura), largura, FLimiarFundo,
                                 m);
       concluirLinha(m, y);
     }

@@ -316,7 +316,7 @@ TProcessaOlhoDeLombro::TProcessaOlhoDeLombro(const std::string& Arquivo, Progres
   Validar(Opcoes);
   int32_t resolucaoDoArquivo = 0;
   MascaraFundo vermelhos;  // the automatic rule's exactly red pixels
-  HistogramaCinza histograma{};
+  ContadorCinza histograma;
   // The file's colours are reduced to their classes as its rows arrive; only the classes stay.
   // The automatic rule keeps each row's grey bytes in their place instead, until the threshold
   // is known.
@@ -346,7 +346,7 @@ TProcessaOlhoDeLombro::TProcessaOlhoDeLombro(const std::string& Arquivo, Progres
             break;
           case RegraFundo::Automatico:
             GuardarCinzaDaLinha(linha, destino, largura, vermelhos.Linha(linha.y));
-            AcumularHistograma(destino, largura, histograma);
+            histograma.Contar(destino, largura);
             break;
         }
       });
@@ -359,7 +359,7 @@ TProcessaOlhoDeLombro::TProcessaOlhoDeLombro(const std::string& Arquivo, Progres
   // Under the exact rule, before the margin: a picture without white has no paper at all.
   const bool nenhumBranco = Opcoes.Fundo == RegraFundo::Exato && pixels > 0 && tinta == pixels;
   if (Opcoes.Fundo == RegraFundo::Automatico) {
-    FLimiarFundo = LimiarOtsu(histograma);
+    FLimiarFundo = LimiarOtsu(histograma.Histograma());
     for (int32_t y = 0; y < FAltura; ++y) {
       ClassificarCinza(FBitmap.Linha(y), FBitmap.Largura(), FLimiarFundo, vermelhos.Linha(y));
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -64,6 +65,18 @@ void MascaraPorPixel(int32_t largura, uint64_t* mascara, Teste teste) {
   }
 }
 
+// The grey bytes of a B, G, R row. The three interleaved channels need byte shuffles that the
+// baseline x86-64 instruction set lacks; with an AVX2 clone, chosen once when the program loads,
+// the compiler turns the loop into vector code (the build asks GCC to weigh it so at -O2).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target_clones("avx2", "default")))
+#endif
+void CinzaBgr24(const uint8_t* __restrict bgr, int32_t largura, uint8_t* __restrict cinza) {
+  for (int32_t x = 0; x < largura; ++x) {
+    cinza[x] = uint8_t((uint32_t(bgr[3 * x]) + bgr[3 * x + 1] + bgr[3 * x + 2]) / 3);
+  }
+}
+
 }  // namespace
 
 int LimiarOtsu(const HistogramaCinza& histograma) {
@@ -94,35 +107,39 @@ int LimiarOtsu(const HistogramaCinza& histograma) {
   return melhor;
 }
 
-void AcumularHistograma(const uint8_t* cinza, int32_t n, HistogramaCinza& histograma) {
-  // Four tables, so that runs of the same grey value do not wait on one counter.
-  uint32_t h[4][256] = {};
-  int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    ++h[0][cinza[i]];
-    ++h[1][cinza[i + 1]];
-    ++h[2][cinza[i + 2]];
-    ++h[3][cinza[i + 3]];
-  }
-  for (; i < n; ++i) {
-    ++h[0][cinza[i]];
-  }
-  for (size_t g = 0; g < 256; ++g) {
-    histograma[g] += uint64_t(h[0][g]) + h[1][g] + h[2][g] + h[3][g];
-  }
+void ContadorCinza::LinhaBgr24(const uint8_t* bgr, int32_t largura, uint8_t* cinza) {
+  CinzaBgr24(bgr, largura, cinza);
+  Contar(cinza, largura);
 }
 
-void CinzaDaLinhaBgr24(const uint8_t* bgr, int32_t largura, uint8_t* cinza) {
-  for (int32_t x = 0; x < largura; ++x) {
-    const uint8_t* p = bgr + 3 * size_t(x);
-    cinza[x] = Cinza(p[2], p[1], p[0]);
-  }
-}
-
-void CinzaDaLinhaCores(const uint32_t* cores, int32_t largura, uint8_t* cinza) {
+void ContadorCinza::LinhaCores(const uint32_t* cores, int32_t largura, uint8_t* cinza) {
   for (int32_t x = 0; x < largura; ++x) {
     cinza[x] = CinzaDaCor(cores[x]);
   }
+  Contar(cinza, largura);
+}
+
+void ContadorCinza::Contar(const uint8_t* cinza, int32_t n) {
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    [&]<size_t... K>(std::index_sequence<K...>) {
+      (++tabelas_[K][cinza[i + int32_t(K)]], ...);
+    }
+    (std::make_index_sequence<8>{});
+  }
+  for (; i < n; ++i) {
+    ++tabelas_[0][cinza[i]];
+  }
+}
+
+HistogramaCinza ContadorCinza::Histograma() const {
+  HistogramaCinza h{};
+  for (const auto& tabela : tabelas_) {
+    for (size_t g = 0; g < 256; ++g) {
+      h[g] += tabela[g];
+    }
+  }
+  return h;
 }
 
 // Eight pixels at a time without a branch: leaf stretches full of small holes cost no more than
@@ -158,13 +175,13 @@ void MascaraDeBrancosCores(const uint32_t* cores, int32_t largura, uint64_t* mas
   MascaraPorPixel(largura, mascara, [cores](int32_t x) { return cores[x] == clWhite; });
 }
 
-// g = floor(sum / 3) > limiar exactly when sum > 3 · limiar + 2.
+// The row's grey bytes first: both steps run as vector code, where a test per pixel of the sum
+// of its three bytes does not.
 void MascaraAcimaDoLimiarBgr24(const uint8_t* bgr, int32_t largura, int limiar, uint64_t* mascara) {
-  const uint32_t soma = 3 * uint32_t(limiar) + 2;
-  MascaraPorPixel(largura, mascara, [bgr, soma](int32_t x) {
-    const uint8_t* p = bgr + 3 * size_t(x);
-    return uint32_t(p[0]) + p[1] + p[2] > soma;
-  });
+  thread_local std::vector<uint8_t> cinza;
+  cinza.resize(size_t(largura));
+  CinzaBgr24(bgr, largura, cinza.data());
+  MascaraAcimaDoLimiarCinza(cinza.data(), largura, limiar, mascara);
 }
 
 void MascaraAcimaDoLimiarCores(const uint32_t* cores, int32_t largura, int limiar,

@@ -33,12 +33,22 @@ using HistogramaCinza = std::array<uint64_t, 256>;
 // so a histogram of a single grey value, or none, gives 0.
 int LimiarOtsu(const HistogramaCinza& histograma);
 
-// Adds the grey values of `n` grey bytes to `histograma`.
-void AcumularHistograma(const uint8_t* cinza, int32_t n, HistogramaCinza& histograma);
+// The grey histogram of a picture, built row by row. Eight tables of 32-bit counts (a picture has
+// at most 2^30 pixels), one per pixel of each group of eight, are added up only when asked: paper
+// of nearly one grey does not make every pixel wait on the previous one's counter.
+class ContadorCinza {
+ public:
+  // The grey bytes of a row of B, G, R bytes, or of 0x00BBGGRR colours, into `cinza`, each
+  // counted as it is made.
+  void LinhaBgr24(const uint8_t* bgr, int32_t largura, uint8_t* cinza);
+  void LinhaCores(const uint32_t* cores, int32_t largura, uint8_t* cinza);
+  // Counts `n` grey bytes.
+  void Contar(const uint8_t* cinza, int32_t n);
+  HistogramaCinza Histograma() const;
 
-// The grey bytes of a row of B, G, R bytes, or of 0x00BBGGRR colours.
-void CinzaDaLinhaBgr24(const uint8_t* bgr, int32_t largura, uint8_t* cinza);
-void CinzaDaLinhaCores(const uint32_t* cores, int32_t largura, uint8_t* cinza);
+ private:
+  std::array<std::array<uint32_t, 256>, 8> tabelas_{};
+};
 
 // Bit masks of one row into `mascara`, (largura + 63) / 64 words, every word written; bits past
 // `largura` are 0. Exactly white pixels (three 0xFF bytes, or clWhite):

@@ -110,21 +110,32 @@ TEST(LimiarOtsu, ValoresConhecidos) {
   EXPECT_EQ(LimiarOtsu(e), 0);
 }
 
-// The histogram of grey bytes counts every byte, the tail past a multiple of four included.
-TEST(AcumularHistograma, ContaCadaByte) {
-  const std::vector<uint8_t> cinza = {7, 7, 255, 0, 7, 3, 3};
-  HistogramaCinza h{};
-  h[7] = 10;  // it adds to what is there
-  AcumularHistograma(cinza.data(), int32_t(cinza.size()), h);
-  EXPECT_EQ(h[7], 13u);
-  EXPECT_EQ(h[3], 2u);
-  EXPECT_EQ(h[0], 1u);
-  EXPECT_EQ(h[255], 1u);
-  uint64_t total = 0;
-  for (uint64_t n : h) {
-    total += n;
+// The grey bytes come out as floor((R+G+B)/3) and the histogram counts every one of them, rows of
+// any length (tails past a multiple of four included), both row forms and bytes alike.
+TEST(ContadorCinza, CinzaECadaPixelContado) {
+  ContadorCinza contador;
+  HistogramaCinza esperado{};
+  std::mt19937 rng(3);
+  for (int32_t largura : {1, 3, 4, 7, 64, 101}) {
+    std::vector<uint8_t> bgr;
+    std::vector<uint32_t> cores;
+    for (int32_t x = 0; x < largura; ++x) {
+      const uint32_t b = rng() % 256, g = rng() % 256, r = x % 5 == 0 ? 255 : rng() % 256;
+      bgr.insert(bgr.end(), {uint8_t(b), uint8_t(g), uint8_t(r)});
+      cores.push_back(b << 16 | g << 8 | r);
+      esperado[(r + g + b) / 3] += 3;  // counted once from each form of the row and once as bytes
+    }
+    std::vector<uint8_t> deBgr(static_cast<size_t>(largura)), deCores = deBgr;
+    contador.LinhaBgr24(bgr.data(), largura, deBgr.data());
+    contador.LinhaCores(cores.data(), largura, deCores.data());
+    contador.Contar(deBgr.data(), largura);
+    for (int32_t x = 0; x < largura; ++x) {
+      const int soma = bgr[3 * size_t(x)] + bgr[3 * size_t(x) + 1] + bgr[3 * size_t(x) + 2];
+      ASSERT_EQ(deBgr[size_t(x)], soma / 3) << x;
+      ASSERT_EQ(deCores[size_t(x)], soma / 3) << x;
+    }
   }
-  EXPECT_EQ(total, 17u);
+  EXPECT_EQ(contador.Histograma(), esperado);
 }
 
 // ---- Row masks against the pixel-by-pixel rule ----
