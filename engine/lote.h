@@ -42,7 +42,8 @@ std::vector<std::string> MontarListaLote(const std::vector<std::string>& Caminho
 // once, and returns one entry per image in list order, whatever `Tarefas` is. An image that fails
 // to load gets AvisoArquivoInvalido; one whose measurement fails after loading gets the error's
 // text. Every image is measured with `Opcoes`; a measured image's own warnings are in its figures.
-// Throws std::invalid_argument for another method code.
+// Throws std::invalid_argument for another method code and ErroOpcao for options out of range,
+// before measuring anything.
 std::vector<TImagemLote> MedirLote(const std::vector<std::string>& Imagens, uint8_t Metodo,
                                    unsigned Tarefas, const OpcoesMedicao& Opcoes = {});
 
