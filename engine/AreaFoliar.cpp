@@ -1,14 +1,16 @@
 #include "AreaFoliar.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "bmp.h"
 #include "cmdContagem.h"
+#include "componentes.h"
 #include "erros.h"
+#include "fundo.h"
 #include "imagem.h"
 
 namespace velmo {
@@ -50,76 +52,9 @@ ContagemLinha ContarLinha(int32_t largura, ProximoNaoBranco proximoNaoBranco,
   return c;
 }
 
-// Bit k of the result is set when byte k of the eight at p is 0xFF.
-uint32_t Bytes0xFF(const uint8_t* p) {
-  constexpr uint64_t kBaixos = 0x7F7F7F7F7F7F7F7F;
-  constexpr uint64_t kUns = 0x0101010101010101;
-  constexpr uint64_t kAltos = 0x8080808080808080;
-  uint64_t w;
-  std::memcpy(&w, p, 8);
-  if constexpr (std::endian::native == std::endian::big) {
-    w = __builtin_bswap64(w);  // byte k of memory is byte k from the low end
-  }
-  // A byte's low seven bits plus one carry into its top bit only when they are all ones, and
-  // never into the next byte; with its own top bit that is 0xFF.
-  const uint64_t altos = ((w & kBaixos) + kUns) & w & kAltos;
-  // The eight flags, one per byte, gathered into the top byte by one multiplication.
-  return uint32_t(((altos >> 7) * 0x0102040810204080) >> 56);
-}
-
-bool Tem0xFF(uint64_t v) {
-  constexpr uint64_t kUns = 0x0101010101010101;
-  constexpr uint64_t kAltos = 0x8080808080808080;
-  return ((~v - kUns) & v & kAltos) != 0;
-}
-
-// Bits 0, 3, 6 and 9 of a 12-bit value, packed into bits 0 to 3: pixel k of four starts at
-// byte 3k.
-constexpr std::array<uint8_t, 4096> kCadaTerceiroBit = [] {
-  std::array<uint8_t, 4096> t{};
-  for (uint32_t v = 0; v < 4096; ++v) {
-    for (uint32_t k = 0; k < 4; ++k) {
-      t[v] |= uint8_t(((v >> (3 * k)) & 1) << k);
-    }
-  }
-  return t;
-}();
-
-// Bit x % 64 of word x / 64 is set when pixel x of the B, G, R row is white (three 0xFF
-// bytes). Eight pixels at a time without a branch: leaf stretches full of small holes cost no
-// more than white paper.
-void MascaraDeBrancos(const uint8_t* linha, int32_t largura, std::vector<uint64_t>& mascara) {
-  mascara.assign(size_t(largura + 63) / 64, 0);
-  int32_t x = 0;
-  for (; x + 8 <= largura; x += 8) {
-    const uint8_t* p = linha + 3 * size_t(x);
-    uint64_t w[3];
-    std::memcpy(w, p, 24);
-    uint64_t oito;
-    if ((w[0] & w[1] & w[2]) == ~uint64_t{0}) {
-      oito = 0xFF;  // paper
-    } else if (!Tem0xFF(w[0]) && !Tem0xFF(w[1]) && !Tem0xFF(w[2])) {
-      oito = 0;  // leaf
-    } else {
-      const uint32_t bytes = Bytes0xFF(p) | Bytes0xFF(p + 8) << 8 | Bytes0xFF(p + 16) << 16;
-      const uint32_t inicios = bytes & bytes >> 1 & bytes >> 2;  // bit 3k: pixel k is white
-      oito = kCadaTerceiroBit[inicios & 0xFFF] | kCadaTerceiroBit[inicios >> 12] << 4;
-    }
-    mascara[size_t(x) / 64] |= oito << (x % 64);
-  }
-  for (; x < largura; ++x) {
-    const uint8_t* p = linha + 3 * size_t(x);
-    if ((p[0] & p[1] & p[2]) == 0xFF) {
-      mascara[size_t(x) / 64] |= uint64_t{1} << (x % 64);
-    }
-  }
-}
-
-// Raw B, G, R bytes of a 24-bit row: white is three 0xFF bytes. The row becomes a bit mask
-// first, then each run is found with one bit scan per word.
-ContagemLinha ContarLinhaBgr24(const uint8_t* linha, int32_t largura) {
-  thread_local std::vector<uint64_t> mascara;
-  MascaraDeBrancos(linha, largura, mascara);
+// The runs of a row given as a bit mask of its white (background) pixels, found with one bit
+// scan per word.
+ContagemLinha ContarMascara(const uint64_t* mascara, int32_t largura) {
   // The first column at or after x whose bit is `branco`, or `largura`.
   auto proximo = [&](int32_t x, bool branco) {
     while (x < largura) {
@@ -135,6 +70,15 @@ ContagemLinha ContarLinhaBgr24(const uint8_t* linha, int32_t largura) {
   return ContarLinha(
       largura, [&](int32_t x) { return proximo(x, false); },
       [&](int32_t x) { return proximo(x, true); });
+}
+
+// Raw B, G, R bytes of a 24-bit row: white is three 0xFF bytes. The row becomes a bit mask
+// first, then each run is found with one bit scan per word.
+ContagemLinha ContarLinhaBgr24(const uint8_t* linha, int32_t largura) {
+  thread_local std::vector<uint64_t> mascara;
+  mascara.resize(PalavrasDaLinha(largura));
+  MascaraDeBrancosBgr24(linha, largura, mascara.data());
+  return ContarMascara(mascara.data(), largura);
 }
 
 // A row of 0x00BBGGRR colours: four pixels (two words) at a time inside white stretches.
@@ -169,38 +113,147 @@ ContagemLinha ContarLinhaCores(const uint32_t* linha, int32_t largura) {
 
 }  // namespace
 
-TAreaFoliar::TAreaFoliar(const std::string& Arquivo, Progresso* Progresso)
+TAreaFoliar::TAreaFoliar(const std::string& Arquivo, Progresso* Progresso,
+                         const OpcoesMedicao& Opcoes)
     : FProgresso(Progresso), FArquivo(Arquivo) {
+  Validar(Opcoes);
   int32_t largura = 0;
   int32_t altura = 0;
+  int32_t resolucaoDoArquivo = 0;
   int32_t linhasFeitas = 0;
   int64_t preenchidos = 0;
   int64_t brancos = 0;
-  // Each row is measured as it is read; the picture is never kept whole.
+  int64_t brancosPuros = 0;
+  auto inicio = [&](const InfoImagem& imagem) {
+    largura = imagem.Largura;
+    altura = imagem.Altura;
+    resolucaoDoArquivo = LerResolucao(imagem);
+    FAvisos = imagem.Avisos;
+    FResolucaoInformada = Opcoes.Dpi > 0;
+    FResolucao = FResolucaoInformada ? Opcoes.Dpi : resolucaoDoArquivo;
+    if (FProgresso) {
+      FProgresso->SetPosition(FProgresso->Min());
+      FProgresso->SetMax(altura / 10 * 2);
+    }
+    FAreaTotal = PixelsParaCm(altura, FResolucao) * PixelsParaCm(largura, FResolucao);
+  };
+  // Rows may come bottom first; the bar counts rows done, so it climbs one step every ten rows
+  // all the same.
+  auto aCadaLinha = [&] {
+    if (FProgresso) {
+      FProgresso->ProcessarMensagens();
+      FProgresso->SetPosition(linhasFeitas / 10);
+    }
+    ++linhasFeitas;
+  };
+  if (Opcoes.Fundo == RegraFundo::Exato && Opcoes.Margem == 0 && Opcoes.AreaMinima == 0) {
+    // Each row is measured as it is read; the picture is never kept whole.
+    PercorrerLinhasImagem(Arquivo, inicio, [&](const LinhaBmp& linha) {
+      aCadaLinha();
+      preenchidos += PreencherFalhas(linha, largura, brancos);
+    });
+    brancosPuros = brancos + preenchidos;
+  } else {
+    preenchidos = MedirComOpcoes(Arquivo, Opcoes, inicio, aCadaLinha, brancos, brancosPuros);
+  }
+  CalcularPercentuais(largura, altura, preenchidos, brancos);
+  for (std::string& aviso : AvisosDaImagem(Opcoes, resolucaoDoArquivo, brancosPuros == 0)) {
+    FAvisos.push_back(std::move(aviso));
+  }
+}
+
+int64_t TAreaFoliar::MedirComOpcoes(const std::string& Arquivo, const OpcoesMedicao& Opcoes,
+                                    const std::function<void(const InfoImagem&)>& inicio,
+                                    const std::function<void()>& aCadaLinha, int64_t& brancos,
+                                    int64_t& brancosPuros) {
+  const bool automatico = Opcoes.Fundo == RegraFundo::Automatico;
+  // The minimum-area filter needs the whole picture's mask before any gap is filled; the
+  // automatic rule needs the whole histogram before any pixel is classified, so it keeps the
+  // grey bytes (a third of a 24-bit file) rather than reading the file twice.
+  const bool guardarMascara = Opcoes.AreaMinima > 0;
+  int32_t largura = 0;
+  int32_t altura = 0;
+  MascaraFundo mascara;
+  // Left unset: every byte is written by its row before it is read.
+  std::unique_ptr<uint8_t[]> cinza;
+  ContadorCinza histograma;
+  int64_t preenchidos = 0;
+  // The row's background mask is complete: the margin is added and the row counted, unless the
+  // filter still has to see the whole picture.
+  auto concluirLinha = [&](uint64_t* linha, int32_t y) {
+    MarcarMargem(linha, y, largura, altura, Opcoes.Margem);
+    if (!guardarMascara) {
+      const ContagemLinha c = ContarMascara(linha, largura);
+      preenchidos += c.preenchidos;
+      brancos += c.brancos;
+    }
+  };
+  std::vector<uint64_t> linhaSolta;
+  auto mascaraDaLinha = [&](int32_t y) {
+    return guardarMascara ? mascara.Linha(y) : linhaSolta.data();
+  };
+
   PercorrerLinhasImagem(
       Arquivo,
       [&](const InfoImagem& imagem) {
+        inicio(imagem);
         largura = imagem.Largura;
         altura = imagem.Altura;
-        FResolucao = LerResolucao(imagem);
-        FAvisos = imagem.Avisos;
-        if (FProgresso) {
-          FProgresso->SetPosition(FProgresso->Min());
-          FProgresso->SetMax(altura / 10 * 2);
+        linhaSolta.resize(PalavrasDaLinha(largura));
+        if (guardarMascara) {
+          mascara = MascaraFundo(largura, altura);
         }
-        FAreaTotal = PixelsParaCm(altura, FResolucao) * PixelsParaCm(largura, FResolucao);
+        if (automatico) {
+          cinza.reset(new uint8_t[size_t(largura) * size_t(altura)]);
+        }
       },
       [&](const LinhaBmp& linha) {
-        // Rows may come bottom first; the bar counts rows done, so it climbs one step every
-        // ten rows all the same.
-        if (FProgresso) {
-          FProgresso->ProcessarMensagens();
-          FProgresso->SetPosition(linhasFeitas / 10);
+        aCadaLinha();
+        if (automatico) {
+          uint8_t* g = cinza.get() + size_t(linha.y) * size_t(largura);
+          if (linha.bgr) {
+            histograma.LinhaBgr24(linha.bgr, largura, g);
+          } else {
+            histograma.LinhaCores(linha.cores, largura, g);
+          }
+          return;
         }
-        ++linhasFeitas;
-        preenchidos += PreencherFalhas(linha, largura, brancos);
+        uint64_t* m = mascaraDaLinha(linha.y);
+        if (Opcoes.Fundo == RegraFundo::Exato) {
+          if (linha.bgr) {
+            MascaraDeBrancosBgr24(linha.bgr, largura, m);
+          } else {
+            MascaraDeBrancosCores(linha.cores, largura, m);
+          }
+          for (size_t i = 0; i < PalavrasDaLinha(largura); ++i) {
+            brancosPuros += std::popcount(m[i]);
+          }
+        } else if (linha.bgr) {
+          MascaraAcimaDoLimiarBgr24(linha.bgr, largura, Opcoes.Limiar, m);
+        } else {
+          MascaraAcimaDoLimiarCores(linha.cores, largura, Opcoes.Limiar, m);
+        }
+        concluirLinha(m, linha.y);
       });
-  CalcularPercentuais(largura, altura, preenchidos, brancos);
+
+  if (automatico) {
+    FLimiarFundo = LimiarOtsu(histograma.Histograma());
+    for (int32_t y = 0; y < altura; ++y) {
+      uint64_t* m = mascaraDaLinha(y);
+      MascaraAcimaDoLimiarCinza(cinza.get() + size_t(y) * size_t(largura), largura, FLimiarFundo,
+                                m);
+      concluirLinha(m, y);
+    }
+  }
+  if (guardarMascara) {
+    RemoverObjetosPequenos(mascara, PixelsDaAreaMinima(Opcoes.AreaMinima, FResolucao));
+    for (int32_t y = 0; y < altura; ++y) {
+      const ContagemLinha c = ContarMascara(mascara.Linha(y), largura);
+      preenchidos += c.preenchidos;
+      brancos += c.brancos;
+    }
+  }
+  return preenchidos;
 }
 
 int64_t TAreaFoliar::PreencherFalhas(const LinhaBmp& linha, int32_t largura, int64_t& brancos) {

@@ -8,12 +8,15 @@
 
 #include "bmp.h"
 #include "cmdContagem.h"
+#include "componentes.h"
+#include "fundo.h"
 #include "imagem.h"
 
 // Conventions of the segmentation:
 // - pixel (x, y) is column x of row y, row 0 at the top of the picture as displayed;
-// - ink is any colour other than exactly white; positions outside the picture are never
-//   background;
+// - ink is any colour other than exactly white (or, under the options, any pixel that the
+//   background rule and the margin leave, in an object not below the minimum area); positions
+//   outside the picture are never background;
 // - seeds come in raster order: rows from the top, each row from the left;
 // - neighbours are tested for background in the order N, NE, E, SE, S, SW, W, NW and are
 //   examined by the trace in the order N, E, S, W, NW, NE, SE, SW near the picture's frame, all
@@ -73,6 +76,53 @@ int32_t ClassificarLinha(const LinhaBmp& linha, uint8_t* destino, int32_t largur
     }
   }
   return tinta;
+}
+
+// One row by a grey threshold: above it white, otherwise red when exactly red, else ink. Returns
+// how many pixels are not white.
+int32_t ClassificarLinhaPorLimiar(const LinhaBmp& linha, uint8_t* destino, int32_t largura,
+                                  int limiar) {
+  int32_t tinta = 0;
+  for (int32_t x = 0; x < largura; ++x) {
+    uint32_t cor;
+    if (linha.bgr) {
+      const uint8_t* p = linha.bgr + 3 * size_t(x);
+      cor = uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16;
+    } else {
+      cor = linha.cores[x];
+    }
+    const bool fundo = CinzaDaCor(cor) > limiar;
+    destino[x] = fundo ? Classe::Branco : cor == clRed ? Classe::Vermelho : Classe::Tinta;
+    tinta += !fundo;
+  }
+  return tinta;
+}
+
+// The automatic rule's first pass over a row: its grey bytes go to `destino` (to be classified
+// once the threshold is known) and its exactly red pixels to `vermelhos`.
+void GuardarCinzaDaLinha(const LinhaBmp& linha, uint8_t* destino, int32_t largura,
+                         uint64_t* vermelhos) {
+  for (int32_t x = 0; x < largura; ++x) {
+    uint32_t cor;
+    if (linha.bgr) {
+      const uint8_t* p = linha.bgr + 3 * size_t(x);
+      cor = uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16;
+    } else {
+      cor = linha.cores[x];
+    }
+    destino[x] = CinzaDaCor(cor);
+    if (cor == clRed) {
+      vermelhos[size_t(x) / 64] |= uint64_t{1} << (x % 64);
+    }
+  }
+}
+
+// Grey bytes classified in place by the threshold, as ClassificarLinhaPorLimiar does.
+void ClassificarCinza(uint8_t* linha, int32_t largura, int limiar, const uint64_t* vermelhos) {
+  for (int32_t x = 0; x < largura; ++x) {
+    const bool vermelho = (vermelhos[size_t(x) / 64] >> (x % 64)) & 1;
+    linha[x] = linha[x] > limiar ? Classe::Branco : vermelho ? Classe::Vermelho : Classe::Tinta;
+  }
 }
 
 // Index of the first non-white byte of p[0 .. n), or n. Eight pixels per step: most of a sheet
@@ -303,26 +353,109 @@ double TOlhoDeLombo::CalcularArea(int32_t Altura, int32_t Largura, int64_t Alcan
   return TruncarCasas(4, (100.0 - parcela) / 100.0 * caixa);
 }
 
-TProcessaOlhoDeLombro::TProcessaOlhoDeLombro(const std::string& Arquivo, Progresso* Progresso)
+TProcessaOlhoDeLombro::TProcessaOlhoDeLombro(const std::string& Arquivo, Progresso* Progresso,
+                                             const OpcoesMedicao& Opcoes)
     : FProgresso(Progresso) {
+  Validar(Opcoes);
+  int32_t resolucaoDoArquivo = 0;
+  MascaraFundo vermelhos;  // the automatic rule's exactly red pixels
+  ContadorCinza histograma;
   // The file's colours are reduced to their classes as its rows arrive; only the classes stay.
+  // The automatic rule keeps each row's grey bytes in their place instead, until the threshold
+  // is known.
   PercorrerLinhasImagem(
       Arquivo,
-      [this](const InfoImagem& imagem) {
-        FResolucao = LerResolucao(imagem);
+      [&](const InfoImagem& imagem) {
+        resolucaoDoArquivo = LerResolucao(imagem);
         FAvisos = imagem.Avisos;
+        FResolucaoInformada = Opcoes.Dpi > 0;
+        FResolucao = FResolucaoInformada ? Opcoes.Dpi : resolucaoDoArquivo;
         FAltura = imagem.Altura;
         FBitmap = QuadroClasses::NaoPreenchido(imagem.Largura, imagem.Altura);
         FTintaPorLinha.assign(size_t(imagem.Altura), 0);
+        if (Opcoes.Fundo == RegraFundo::Automatico) {
+          vermelhos = MascaraFundo(imagem.Largura, imagem.Altura);
+        }
       },
-      [this](const LinhaBmp& linha) {
-        FTintaPorLinha[size_t(linha.y)] =
-            ClassificarLinha(linha, FBitmap.Linha(linha.y), FBitmap.Largura());
+      [&](const LinhaBmp& linha) {
+        uint8_t* destino = FBitmap.Linha(linha.y);
+        const int32_t largura = FBitmap.Largura();
+        switch (Opcoes.Fundo) {
+          case RegraFundo::Exato:
+            FTintaPorLinha[size_t(linha.y)] = ClassificarLinha(linha, destino, largura);
+            break;
+          case RegraFundo::Limiar:
+            FTintaPorLinha[size_t(linha.y)] =
+                ClassificarLinhaPorLimiar(linha, destino, largura, Opcoes.Limiar);
+            break;
+          case RegraFundo::Automatico:
+            GuardarCinzaDaLinha(linha, destino, largura, vermelhos.Linha(linha.y));
+            histograma.Contar(destino, largura);
+            break;
+        }
       });
   FArquivo = Arquivo;
+  const int64_t pixels = int64_t(FBitmap.Largura()) * FAltura;
+  int64_t tinta = 0;
+  for (int32_t t : FTintaPorLinha) {
+    tinta += t;
+  }
+  // Under the exact rule, before the margin: a picture without white has no paper at all.
+  const bool nenhumBranco = Opcoes.Fundo == RegraFundo::Exato && pixels > 0 && tinta == pixels;
+  if (Opcoes.Fundo == RegraFundo::Automatico) {
+    FLimiarFundo = LimiarOtsu(histograma.Histograma());
+    for (int32_t y = 0; y < FAltura; ++y) {
+      ClassificarCinza(FBitmap.Linha(y), FBitmap.Largura(), FLimiarFundo, vermelhos.Linha(y));
+    }
+  }
+  if (Opcoes.Fundo != RegraFundo::Exato || Opcoes.Margem > 0 || Opcoes.AreaMinima > 0) {
+    AplicarMargemEFiltro(Opcoes.Margem, Opcoes.AreaMinima);
+  }
+  for (std::string& aviso : AvisosDaImagem(Opcoes, resolucaoDoArquivo, nenhumBranco)) {
+    FAvisos.push_back(std::move(aviso));
+  }
   if (FProgresso) {
     FProgresso->SetPosition(FProgresso->Min());
     FProgresso->SetMax((FAltura / 10) * 2);
+  }
+}
+
+void TProcessaOlhoDeLombro::AplicarMargemEFiltro(int32_t Margem, double AreaMinima) {
+  const int32_t largura = FBitmap.Largura();
+  for (int32_t y = 0; y < FAltura && Margem > 0; ++y) {
+    uint8_t* linha = FBitmap.Linha(y);
+    if (y < Margem || y >= FAltura - Margem) {
+      std::memset(linha, Classe::Branco, size_t(largura));
+    } else {
+      const int32_t lado = std::min(Margem, largura);
+      std::memset(linha, Classe::Branco, size_t(lado));
+      std::memset(linha + (largura - lado), Classe::Branco, size_t(lado));
+    }
+  }
+  if (AreaMinima > 0) {
+    MascaraFundo fundo(largura, FAltura);
+    for (int32_t y = 0; y < FAltura; ++y) {
+      const uint8_t* linha = FBitmap.Linha(y);
+      uint64_t* bits = fundo.Linha(y);
+      for (int32_t x = 0; x < largura; ++x) {
+        bits[size_t(x) / 64] |= uint64_t(linha[x] == Classe::Branco) << (x % 64);
+      }
+    }
+    const ObjetosConexos objetos(fundo);
+    const int64_t minimo = PixelsDaAreaMinima(AreaMinima, FResolucao);
+    for (const CorridaObjeto& c : objetos.Corridas()) {
+      if (objetos.Pixels()[size_t(c.Objeto)] < minimo) {
+        std::memset(FBitmap.Linha(c.Y) + c.Inicio, Classe::Branco, size_t(c.Fim - c.Inicio + 1));
+      }
+    }
+  }
+  for (int32_t y = 0; y < FAltura; ++y) {
+    const uint8_t* linha = FBitmap.Linha(y);
+    int32_t tinta = 0;
+    for (int32_t x = 0; x < largura; ++x) {
+      tinta += linha[x] != Classe::Branco;
+    }
+    FTintaPorLinha[size_t(y)] = tinta;
   }
 }
 

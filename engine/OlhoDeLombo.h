@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "opcoes.h"
 #include "progresso.h"
 
 namespace velmo {
@@ -109,8 +110,12 @@ class TProcessaOlhoDeLombro {
  public:
   // Loads `Arquivo` and reads its resolution; measures nothing yet. Throws the loader's errors
   // before touching `Progresso` (which may be null and belongs to the caller), then resets it:
-  // position to its minimum, maximum to (height div 10) × 2.
-  TProcessaOlhoDeLombro(const std::string& Arquivo, Progresso* Progresso);
+  // position to its minimum, maximum to (height div 10) × 2. `Opcoes` decide what is background,
+  // and so what is ink: pixels of the background rule and of the margin are white, and objects
+  // of ink below the minimum area are whitened; exactly red pixels that are not background stay
+  // red. Throws ErroOpcao for options out of range, before reading the file.
+  TProcessaOlhoDeLombro(const std::string& Arquivo, Progresso* Progresso,
+                        const OpcoesMedicao& Opcoes = {});
   ~TProcessaOlhoDeLombro();
   TProcessaOlhoDeLombro(const TProcessaOlhoDeLombro&) = delete;
   TProcessaOlhoDeLombro& operator=(const TProcessaOlhoDeLombro&) = delete;
@@ -120,17 +125,25 @@ class TProcessaOlhoDeLombro {
   void Processar();
 
   const std::string& GetArquivo() const;
-  // What the decoder noted about the file (a multi-page TIFF of which one page was measured).
-  const std::vector<std::string>& GetAvisos() const { return FAvisos; }
   int32_t GetResolucao() const;
   int32_t GetNumeroRegioes() const;       // counted regions (area >= 1 cm²)
   double GetAreaTotal() const;            // sum of the counted regions' areas, cm²
   double GetAreaRegiao(int32_t N) const;  // area of the N-th counted region (from 1), or 0
+  // The grey threshold that the automatic rule chose for this picture; -1 under the other rules.
+  int32_t GetLimiarFundo() const { return FLimiarFundo; }
+  // True when the resolution is the options' Dpi rather than the file's.
+  bool GetResolucaoInformada() const { return FResolucaoInformada; }
+  // What the user should know about this picture: the decoder's notes (a multi-page TIFF of which
+  // one page was measured), then AvisosDaImagem; empty for most scans.
+  const std::vector<std::string>& GetAvisos() const { return FAvisos; }
 
   // Every region found, counted or not, in the order found.
   const std::vector<std::unique_ptr<TOlhoDeLombo>>& GetRegioes() const { return FRegioes; }
 
  private:
+  // The frame of `Margem` pixels and the objects of ink below `AreaMinima` become white; each
+  // row's count of ink is taken again.
+  void AplicarMargemEFiltro(int32_t Margem, double AreaMinima);
   bool LocalizarInicio(TPonto& P);
   bool TocaFundo(TPonto P) const;
   bool Elegivel(TPonto Q) const;
@@ -155,8 +168,10 @@ class TProcessaOlhoDeLombro {
   QuadroClasses FBitmap;  // the working picture; released once Processar has whitened it
   Progresso* FProgresso;
   int32_t FResolucao = 0;
-  std::string FArquivo;
+  int32_t FLimiarFundo = -1;
+  bool FResolucaoInformada = false;
   std::vector<std::string> FAvisos;
+  std::string FArquivo;
   std::vector<TPonto> FContorno;
   std::vector<int32_t> FTintaPorLinha;  // pixels of each row of FBitmap that are not white
   MapaDeTinta FMapa;                    // FBitmap's ink by words, while Processar runs

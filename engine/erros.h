@@ -46,4 +46,11 @@ class ErroMedicao : public ErroVelmo {
   using ErroVelmo::ErroVelmo;
 };
 
+// A measurement option out of its range or not readable ("--fundo 300", "--margem -1"): a bad
+// argument, not a bad file.
+class ErroOpcao : public ErroVelmo {
+ public:
+  using ErroVelmo::ErroVelmo;
+};
+
 }  // namespace velmo

@@ -76,6 +76,7 @@ std::vector<std::string> MontarListaLote(const std::vector<std::string>& Caminho
 std::vector<TImagemLote> MedirLote(const std::vector<std::string>& Imagens, uint8_t Metodo,
                                    unsigned Tarefas, const OpcoesMedicao& Opcoes) {
   ValidarMetodo(Metodo, "lote");
+  Validar(Opcoes);  // once here, rather than as the same error on every image
   std::vector<TImagemLote> itens(Imagens.size());
   // Each thread takes the next unmeasured index and writes only its own slot, so the result is
   // in list order and does not depend on how many threads there are.
@@ -108,8 +109,9 @@ std::vector<std::string> AvisosDoLote(const std::vector<TImagemLote>& Itens) {
 }
 
 std::string ResumoDoLote(const std::vector<TImagemLote>& Itens, uint8_t Metodo,
-                         double AreaAmostrada, const FormatoNumero& Formato) {
-  TResumo resumo(Metodo, AreaAmostrada, Formato);
+                         double AreaAmostrada, const FormatoNumero& Formato,
+                         const OpcoesMedicao& Opcoes) {
+  TResumo resumo(Metodo, AreaAmostrada, Formato, Opcoes);
   for (const TImagemLote& item : Itens) {
     AdicionarAoResumo(resumo, item.Figuras);
   }

@@ -46,9 +46,11 @@ std::vector<TImagemLote> MedirLote(const std::vector<std::string>& Imagens, uint
 // skipped image why it was skipped, for a measured one each of its warnings, as LinhaDeAviso.
 std::vector<std::string> AvisosDoLote(const std::vector<TImagemLote>& Itens);
 
-// The summary text of the measured images (TResumo), without a final line break.
+// The summary text of the measured images (TResumo, with the options of the run), without a final
+// line break.
 std::string ResumoDoLote(const std::vector<TImagemLote>& Itens, uint8_t Metodo,
-                         double AreaAmostrada, const FormatoNumero& Formato);
+                         double AreaAmostrada, const FormatoNumero& Formato,
+                         const OpcoesMedicao& Opcoes = {});
 
 // CSV (RFC 4180, lines ended by CR LF) of the measured images, with a header line. Methods 1 and
 // 2: one row per image (path, resolution, total, ignored, corrected and covered areas); method 3:

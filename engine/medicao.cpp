@@ -16,18 +16,16 @@ void ValidarMetodo(uint8_t Metodo, const char* Quem) {
 TMedicao MedirImagem(const std::string& Caminho, uint8_t Metodo, const OpcoesMedicao& Opcoes,
                      Progresso* Progresso) {
   ValidarMetodo(Metodo, "medição");
-  // The measurement classes do not take options yet: refuse what they would silently ignore.
-  if (!Opcoes.Padrao()) {
-    throw std::invalid_argument("medição: opções de medição fora do padrão ainda não aplicadas");
-  }
   TMedicao medicao;
   if (Metodo == mtOlhoDeLombo) {
-    medicao.OlhoDeLombo = std::make_unique<TProcessaOlhoDeLombro>(Caminho, Progresso);
+    medicao.OlhoDeLombo = std::make_unique<TProcessaOlhoDeLombro>(Caminho, Progresso, Opcoes);
     medicao.OlhoDeLombo->Processar();
     medicao.Figuras.OlhoDeLombo = Figuras(*medicao.OlhoDeLombo);
+    medicao.Avisos = medicao.OlhoDeLombo->GetAvisos();
   } else {
-    medicao.AreaFoliar = std::make_unique<TAreaFoliar>(Caminho, Progresso);
+    medicao.AreaFoliar = std::make_unique<TAreaFoliar>(Caminho, Progresso, Opcoes);
     medicao.Figuras.AreaFoliar = Figuras(*medicao.AreaFoliar);
+    medicao.Avisos = medicao.AreaFoliar->GetAvisos();
   }
   return medicao;
 }

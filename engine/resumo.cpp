@@ -30,6 +30,8 @@ const char* const kNumeroAnimais = "  - Número de animais...: ";
 const char* const kAolTotal = "  - A.O.L. total........: ";
 const char* const kAolMedia = "  - A.O.L. média........: ";
 const char* const kErro = "ERRO!";
+const char* const kOpcoes = "# Opções: ";
+const char* const kLimiarFundo = "  - Limiar do fundo.....: ";
 
 // Adds one to the decimal digits in `digitos`, carrying to the left; a carry out of the first
 // digit prepends a "1".
@@ -47,12 +49,15 @@ void SomarUm(std::string& digitos) {
 }  // namespace
 
 TFigurasAreaFoliar Figuras(const TAreaFoliar& Area) {
-  return {Area.GetArquivo(),      Area.GetResolucao(),     Area.GetAreaTotal(),
-          Area.GetAreaIgnorada(), Area.GetAreaCorrigida(), Area.GetAreaCoberta()};
+  return {Area.GetArquivo(),      Area.GetResolucao(),          Area.GetAreaTotal(),
+          Area.GetAreaIgnorada(), Area.GetAreaCorrigida(),      Area.GetAreaCoberta(),
+          Area.GetLimiarFundo(),  Area.GetResolucaoInformada(), Area.GetAvisos()};
 }
 
 TFigurasOlhoDeLombo Figuras(const TProcessaOlhoDeLombro& Olho) {
-  TFigurasOlhoDeLombo f{Olho.GetArquivo(), Olho.GetResolucao(), Olho.GetAreaTotal(), {}};
+  TFigurasOlhoDeLombo f{
+      Olho.GetArquivo(),     Olho.GetResolucao(),          Olho.GetAreaTotal(), {},
+      Olho.GetLimiarFundo(), Olho.GetResolucaoInformada(), Olho.GetAvisos()};
   for (int32_t n = 1; n <= Olho.GetNumeroRegioes(); ++n) {
     f.Regioes.push_back(Olho.GetAreaRegiao(n));
   }
@@ -124,10 +129,46 @@ std::string FormatarNumero(double valor, const FormatoNumero& formato) {
   return resultado + formato.decimal + decimais;
 }
 
-TResumo::TResumo(uint8_t Metodo, double AreaAmostrada, FormatoNumero Formato)
+std::string DescreverOpcoes(const OpcoesMedicao& Opcoes, const FormatoNumero& Formato) {
+  std::vector<std::string> partes;
+  if (Opcoes.Fundo == RegraFundo::Automatico) {
+    partes.emplace_back("fundo automático");
+  } else if (Opcoes.Fundo == RegraFundo::Limiar) {
+    partes.push_back("fundo acima de " + std::to_string(Opcoes.Limiar));
+  }
+  if (Opcoes.Margem != 0) {
+    partes.push_back("margem " + std::to_string(Opcoes.Margem) + " px");
+  }
+  if (Opcoes.AreaMinima != 0) {
+    partes.push_back("área mínima " + FormatarNumero(Opcoes.AreaMinima, Formato) + " cm²");
+  }
+  if (Opcoes.Dpi != 0) {
+    partes.push_back("resolução " + std::to_string(Opcoes.Dpi) + " dpi");
+  }
+  std::string texto;
+  for (const std::string& parte : partes) {
+    texto += (texto.empty() ? "" : ", ") + parte;
+  }
+  return texto;
+}
+
+TResumo::TResumo(uint8_t Metodo, double AreaAmostrada, FormatoNumero Formato,
+                 const OpcoesMedicao& Opcoes)
     : FMetodo(Metodo), FAreaAmostrada(AreaAmostrada), FFormato(std::move(Formato)) {
   if (Metodo != mtAreaFoliar && Metodo != mtIndiceAreaFoliar && Metodo != mtOlhoDeLombo) {
     throw std::invalid_argument("resumo: método de medição inválido: " + std::to_string(Metodo));
+  }
+  if (!Opcoes.Padrao()) {
+    FLinhas.push_back(kOpcoes + DescreverOpcoes(Opcoes, FFormato));
+  }
+}
+
+void TResumo::AdicionarCabecalho(const std::string& Arquivo, int32_t Resolucao, bool Informada,
+                                 int32_t LimiarFundo) {
+  FLinhas.push_back(kImagem + Arquivo);
+  FLinhas.push_back(kResolucao + std::to_string(Resolucao) + (Informada ? " dpi (informada)" : ""));
+  if (LimiarFundo >= 0) {
+    FLinhas.push_back(kLimiarFundo + std::to_string(LimiarFundo));
   }
 }
 
@@ -144,8 +185,7 @@ void TResumo::Adicionar(const TFigurasAreaFoliar& Area) {
     throw std::invalid_argument("resumo: medição de área foliar fora de lugar: " + Area.Arquivo);
   }
   FSomaAreas += Area.AreaCoberta;
-  FLinhas.push_back(kImagem + Area.Arquivo);
-  FLinhas.push_back(kResolucao + std::to_string(Area.Resolucao));
+  AdicionarCabecalho(Area.Arquivo, Area.Resolucao, Area.ResolucaoInformada, Area.LimiarFundo);
   FLinhas.push_back(kAreaTotal + Numero(Area.AreaTotal));
   FLinhas.push_back(kAreaIgnorada + Numero(Area.AreaIgnorada));
   FLinhas.push_back(kAreaCorrigida + Numero(Area.AreaCorrigida));
@@ -164,8 +204,7 @@ void TResumo::Adicionar(const TFigurasOlhoDeLombo& Olho) {
   const int32_t regioes = int32_t(Olho.Regioes.size());
   FNumeroAnimais += regioes;
   FSomaAreas += Olho.AreaTotal;
-  FLinhas.push_back(kImagem + Olho.Arquivo);
-  FLinhas.push_back(kResolucao + std::to_string(Olho.Resolucao));
+  AdicionarCabecalho(Olho.Arquivo, Olho.Resolucao, Olho.ResolucaoInformada, Olho.LimiarFundo);
   FLinhas.push_back(kNumeroImagens + std::to_string(regioes));
   FLinhas.push_back(kAreaTotal + Numero(Olho.AreaTotal));
   FLinhas.emplace_back();
@@ -203,8 +242,8 @@ std::string TResumo::Concluir() {
 std::string MontarResumo(uint8_t Metodo, double AreaAmostrada,
                          const std::vector<const TAreaFoliar*>& Areas,
                          const std::vector<const TProcessaOlhoDeLombro*>& Olhos,
-                         const FormatoNumero& Formato) {
-  TResumo resumo(Metodo, AreaAmostrada, Formato);
+                         const FormatoNumero& Formato, const OpcoesMedicao& Opcoes) {
+  TResumo resumo(Metodo, AreaAmostrada, Formato, Opcoes);
   for (const TAreaFoliar* area : Areas) {
     resumo.Adicionar(*area);
   }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "opcoes.h"
+
 namespace velmo {
 
 class TAreaFoliar;
@@ -34,6 +36,9 @@ struct TFigurasAreaFoliar {
   double AreaIgnorada = 0;
   double AreaCorrigida = 0;
   double AreaCoberta = 0;
+  int32_t LimiarFundo = -1;         // the automatic rule's threshold; -1 under the other rules
+  bool ResolucaoInformada = false;  // Resolucao came from the options, not the file
+  std::vector<std::string> Avisos;  // AvisosDaImagem; not part of the summary
 };
 TFigurasAreaFoliar Figuras(const TAreaFoliar& Area);
 
@@ -44,16 +49,28 @@ struct TFigurasOlhoDeLombo {
   int32_t Resolucao = 0;
   double AreaTotal = 0;
   std::vector<double> Regioes;
+  int32_t LimiarFundo = -1;
+  bool ResolucaoInformada = false;
+  std::vector<std::string> Avisos;
 };
 TFigurasOlhoDeLombo Figuras(const TProcessaOlhoDeLombro& Olho);
+
+// The options in the summary's words, only those not at their default, in the order background
+// rule, margin, minimum area, resolution: "fundo automático, margem 20 px, área mínima 0,0100 cm²";
+// empty for the defaults.
+std::string DescreverOpcoes(const OpcoesMedicao& Opcoes, const FormatoNumero& Formato);
 
 // Builds the summary image by image. The caller feeds each measured image as soon as it has its
 // figures; `Concluir` appends the totals and gives the text to store. The builder keeps only its
 // lines and sums, never the measurement objects, and takes either the objects or their figures.
 class TResumo {
  public:
-  // Throws std::invalid_argument for a method code other than 1, 2 or 3.
-  TResumo(uint8_t Metodo, double AreaAmostrada, FormatoNumero Formato);
+  // Throws std::invalid_argument for a method code other than 1, 2 or 3. Options not at their
+  // default put the line "# Opções: " + DescreverOpcoes first; with the defaults the text is the
+  // standard one, byte for byte. Each image block shows the automatic rule's threshold after its
+  // resolution, and a resolution given by the options as "N dpi (informada)".
+  TResumo(uint8_t Metodo, double AreaAmostrada, FormatoNumero Formato,
+          const OpcoesMedicao& Opcoes = {});
 
   // Appends the image's block and adds it to the totals. Throws std::invalid_argument when the
   // object does not match the method (a leaf measurement under method 3 or the reverse).
@@ -73,6 +90,9 @@ class TResumo {
 
  private:
   std::string Numero(double valor) const;
+  // The image block's first lines: name, resolution and, under the automatic rule, threshold.
+  void AdicionarCabecalho(const std::string& Arquivo, int32_t Resolucao, bool Informada,
+                          int32_t LimiarFundo);
 
   uint8_t FMetodo;
   double FAreaAmostrada;
@@ -88,7 +108,7 @@ class TResumo {
 std::string MontarResumo(uint8_t Metodo, double AreaAmostrada,
                          const std::vector<const TAreaFoliar*>& Areas,
                          const std::vector<const TProcessaOlhoDeLombro*>& Olhos,
-                         const FormatoNumero& Formato);
+                         const FormatoNumero& Formato, const OpcoesMedicao& Opcoes = {});
 
 // Removes every byte up to and including the space (blanks and control characters) from both
 // ends; bytes of UTF-8 letters are above it and stay.

@@ -58,13 +58,14 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> avisos;
   const std::vector<std::string> lista = MontarListaLote(op.Caminhos, avisos);
-  const std::vector<TImagemLote> itens = MedirLote(lista, op.Metodo, op.Tarefas);
+  const std::vector<TImagemLote> itens = MedirLote(lista, op.Metodo, op.Tarefas, op.Medicao);
   const bool algumaIgnorada =
       !avisos.empty() || std::any_of(itens.begin(), itens.end(),
                                      [](const TImagemLote& item) { return !item.Medida(); });
   for (const std::string& aviso : AvisosDoLote(itens)) {
     avisos.push_back(aviso);
   }
+  // A measured image's warnings do not make it skipped: they leave the exit status alone.
   for (const std::string& aviso : avisos) {
     std::cerr << aviso << '\n';
   }
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
       return kErroDeUso;
     }
   } else {
-    if (!Gravar(std::cout, ResumoDoLote(itens, op.Metodo, op.AreaAmostrada, formato) + "\n")) {
+    if (!Gravar(std::cout,
+                ResumoDoLote(itens, op.Metodo, op.AreaAmostrada, formato, op.Medicao) + "\n")) {
       std::cerr << "velmo-medir: não foi possível escrever na saída padrão.\n";
       return kErroDeUso;
     }

@@ -5,13 +5,15 @@
 #include <charconv>
 #include <clocale>
 
+#include "erros.h"
 #include "limites.h"
 #include "metodo.h"
 
 namespace velmo {
 
 const char* const kUso =
-    "Uso: velmo-medir --metodo N [--area-amostrada AREA] [--csv ARQUIVO] [--tarefas T] [--] "
+    "Uso: velmo-medir --metodo N [--area-amostrada AREA] [--csv ARQUIVO] [--tarefas T]\n"
+    "                 [--fundo REGRA] [--margem PX] [--area-minima CM2] [--dpi N] [--] "
     "CAMINHO...\n"
     "\n"
     "Mede imagens BMP e escreve na saída padrão o resumo do resultado, como a página de\n"
@@ -25,6 +27,18 @@ const char* const kUso =
     "                         na saída padrão no lugar do resumo\n"
     "  --tarefas T            mede até T imagens ao mesmo tempo (padrão: o número de\n"
     "                         processadores); a saída é a mesma para qualquer T\n"
+    "\n"
+    "Opções de medição (sem elas, as figuras são as do programa):\n"
+    "  --fundo REGRA          o que é fundo (papel) e, no método 3, o que não é tinta:\n"
+    "                         exato (padrão): só o branco puro; N (0 a 255): o pixel cujo\n"
+    "                         cinza piso((R+G+B)/3) passa de N; automatico: N escolhido em\n"
+    "                         cada imagem pelo método de Otsu (para papel que não é branco puro)\n"
+    "  --margem PX            uma moldura de PX pixels em cada borda conta como fundo (a borda\n"
+    "                         escura do scanner); padrão 0\n"
+    "  --area-minima CM2      objetos (8-conexos) menores que CM2 cm² contam como fundo: poeira,\n"
+    "                         pontos, pelos; com \",\" ou \".\" decimal; padrão 0\n"
+    "  --dpi N                usa N dpi em todos os arquivos no lugar da resolução gravada\n"
+    "\n"
     "  --ajuda                mostra esta ajuda\n"
     "  --versao               mostra a versão\n"
     "\n"
@@ -32,6 +46,9 @@ const char* const kUso =
     "entradas terminadas em .bmp (em qualquer caixa), sem entrar nas subpastas. Um caminho já\n"
     "listado não entra de novo. Os números seguem o locale do ambiente (LC_ALL, LC_NUMERIC, "
     "LANG).\n"
+    "\n"
+    "Avisos sobre uma imagem medida (nenhum pixel branco puro, resolução 0, 72 ou 96 dpi) vão\n"
+    "para a saída de erros, precedidos do caminho; as figuras ficam como a regra as dá.\n"
     "\n"
     "Saída: 0 quando todas as imagens foram medidas, 1 quando alguma foi ignorada (o aviso vai\n"
     "para a saída de erros), 2 para erro de uso ou quando o CSV não pode ser gravado.\n";
@@ -143,8 +160,10 @@ Opcoes LerOpcoes(const std::vector<std::string>& argumentos, const std::string& 
     // Options with a value take it as the next argument or after "=".
     const size_t igual = arg.find('=');
     const std::string nome = arg.substr(0, igual);
+    const bool deMedicao =
+        nome == "--fundo" || nome == "--margem" || nome == "--area-minima" || nome == "--dpi";
     if (nome != "--metodo" && nome != "--area-amostrada" && nome != "--csv" &&
-        nome != "--tarefas") {
+        nome != "--tarefas" && !deMedicao) {
       throw ErroUso("velmo-medir: opção desconhecida: \"" + arg + "\".");
     }
     std::string valor;
@@ -155,7 +174,13 @@ Opcoes LerOpcoes(const std::vector<std::string>& argumentos, const std::string& 
     } else {
       throw ErroUso("velmo-medir: falta o valor da opção " + nome + ".");
     }
-    if (nome == "--metodo") {
+    if (deMedicao) {
+      try {
+        DefinirOpcao(op.Medicao, nome.substr(2), valor);
+      } catch (const ErroOpcao& e) {
+        throw ErroUso("velmo-medir: " + std::string(e.what()));
+      }
+    } else if (nome == "--metodo") {
       metodo = valor;
     } else if (nome == "--area-amostrada") {
       area = valor;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "opcoes.h"
 #include "resumo.h"
 
 namespace velmo {
@@ -25,6 +26,7 @@ struct Opcoes {
   std::optional<std::string> Csv;  // "-" for the standard output
   unsigned Tarefas = 1;
   std::vector<std::string> Caminhos;
+  OpcoesMedicao Medicao;  // --fundo, --margem, --area-minima, --dpi
 };
 
 extern const char* const kUso;

@@ -69,6 +69,8 @@ class TfrmCentralizador : public QMainWindow {
   uint8_t FMetodo = mtNenhum;
   QStringList FImagens;    // full paths of the images to process, in the user's order
   QStringList FResultado;  // the summary of the last run, one line per entry
+  // Warnings of the last run about images measured all the same ("path: text"), in list order.
+  QStringList FAvisos;
   double FAreaAmostrada = 0;
   // The measurements of the last run, one per measured image; a slot may be null when a
   // measurement failed while it was built.

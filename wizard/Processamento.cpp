@@ -163,9 +163,9 @@ void TfrmProcessamento::btnAvancarClick() {
     progresso.Mostrar();
     prbGer->setValue(i + 1);
   }
-  // Warnings about images that were measured all the same: one box once the run is done.
-  if (!avisos.isEmpty())
-    MostrarAviso(avisos.join(u'\n'), this);
+  // Warnings about images that were measured all the same never stop the run with a box: the
+  // result page lists them.
+  frmCentralizador->FAvisos = avisos;
 
   frmCentralizador->FResultado = QString::fromStdString(resumo.Concluir()).split(u'\n');
   Navegar(frmResultado);

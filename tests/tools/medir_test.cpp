@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -109,7 +110,8 @@ class MedirTest : public testing::Test {
 
 // A folder gives its .bmp entries in byte order (not those of subfolders); "d/" lists "d/x";
 // a path equal to one listed is not added again; bad files are skipped with their reasons in
-// list order, and the status says something was skipped.
+// list order, and the status says something was skipped. The all-black scan is measured with
+// its warning that no pixel is white, which does not count as skipped.
 TEST_F(MedirTest, PastaRepetidosEArquivosIgnorados) {
   const std::string b = Arquivo("imgs/b.bmp", FolhaPequena());
   const std::string a = Arquivo("imgs/A.BMP", FolhaGrande());
@@ -123,7 +125,10 @@ TEST_F(MedirTest, PastaRepetidosEArquivosIgnorados) {
   EXPECT_EQ(r.saida, teste::BlocoFolhaGrande(a) + teste::BlocoFolhaPequena(b) +
                          "# TOTALIZADORES:\n"
                          "  - Área foliar (cm²)...: 7.742,3212\n");
-  EXPECT_EQ(r.erros, Ignorado(ruim, kCurto5) + Ignorado(falta, kNaoExiste));
+  EXPECT_EQ(r.erros, "velmo-medir: " + a +
+                         ": nenhum pixel é branco puro: o fundo foi contado como folha; veja "
+                         "--fundo automatico\n" +
+                         Ignorado(ruim, kCurto5) + Ignorado(falta, kNaoExiste));
 }
 
 TEST_F(MedirTest, StatusDaExecucao) {
@@ -248,6 +253,26 @@ TEST_F(MedirTest, ErrosDeUso) {
       {"IafPontoNoLocaleDaVirgula", {"--metodo", "2", "--area-amostrada", "12.5", boa}, aviso},
       {"IafDoisSeparadores", {"--metodo", "2", "--area-amostrada", "1,2,3", boa}, aviso},
       {"IafNegativa", {"--metodo", "2", "--area-amostrada=-5", boa}, aviso},
+      {"Fundo300",
+       {"--metodo", "1", "--fundo", "300", boa},
+       "velmo-medir: fundo inválido: \"300\" (use exato, automatico ou um limiar de cinza de 0 a "
+       "255)."},
+      {"FundoDesconhecido",
+       {"--metodo", "1", "--fundo=branco", boa},
+       "velmo-medir: fundo inválido: \"branco\" (use exato, automatico ou um limiar de cinza de 0 "
+       "a 255)."},
+      {"MargemNegativa",
+       {"--metodo", "1", "--margem", "-1", boa},
+       "velmo-medir: margem inválida: \"-1\" (use um número inteiro de pixels de 0 a 1048576)."},
+      {"AreaMinimaTexto",
+       {"--metodo", "3", "--area-minima", "abc", boa},
+       "velmo-medir: área mínima inválida: \"abc\" (use um número de 0 a 10000 cm², como 0,01)."},
+      {"DpiZero",
+       {"--metodo", "1", "--dpi", "0", boa},
+       "velmo-medir: resolução inválida: \"0\" (use um número inteiro de dpi de 1 a 1000000)."},
+      {"DpiSemValor",
+       {boa, "--metodo", "1", "--dpi"},
+       "velmo-medir: falta o valor da opção --dpi."},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -268,6 +293,9 @@ TEST_F(MedirTest, AjudaVersaoEAreaComVirgula) {
   const auto ajuda = Rodar({"--ajuda"});
   EXPECT_EQ(ajuda.status, 0);
   EXPECT_TRUE(ajuda.saida.starts_with("Uso: velmo-medir --metodo N")) << ajuda.saida;
+  for (const char* opcao : {"--fundo REGRA", "--margem PX", "--area-minima CM2", "--dpi N"}) {
+    EXPECT_NE(ajuda.saida.find(std::string("\n  ") + opcao + " "), std::string::npos) << opcao;
+  }
   EXPECT_EQ(ajuda.erros, "");
   const auto versao = Rodar({"--versao"});
   EXPECT_EQ(versao.status, 0);
@@ -281,6 +309,64 @@ TEST_F(MedirTest, AjudaVersaoEAreaComVirgula) {
                          "  - Área foliar (cm²)...: 7.741,9200\n"
                          "  - Área amostrada (cm²): 12,5000\n"
                          "  - I.A.F...............: 619,3536\n");
+}
+
+// A grey scan (paper 240, a black block of 4 × 5 pixels, a dark border one pixel wide) saved
+// with 72 dpi: the options give the block alone, at the resolution given, and say so in the
+// summary; the warnings go to standard error and leave the status 0.
+TEST_F(MedirTest, OpcoesDeMedicaoNoResumoEAvisos) {
+  Pixels p(12, std::vector<uint32_t>(10, 0xF0F0F0));
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 10; ++x) {
+      const bool borda = std::min({x, y, 9 - x, 11 - y}) == 0;
+      const bool bloco = x >= 3 && x < 7 && y >= 3 && y < 8;
+      p[size_t(y)][size_t(x)] = borda || bloco ? 0 : 0xF0F0F0;
+    }
+  }
+  const std::string cinza = Arquivo("cinza.bmp", teste::Bmp24(p, 2835));
+
+  const auto padrao = Rodar({"--metodo", "1", cinza});
+  EXPECT_EQ(padrao.status, 0);
+  EXPECT_EQ(padrao.erros,
+            "velmo-medir: " + cinza +
+                ": nenhum pixel é branco puro: o fundo foi contado como folha; veja --fundo "
+                "automatico\n" +
+                "velmo-medir: " + cinza +
+                ": resolução de 72 dpi, típica de editores de imagem, não de scanners\n");
+  EXPECT_TRUE(padrao.saida.starts_with("# Imagem: ")) << padrao.saida;
+
+  // At 254 dpi the picture is 120 × 0.0001 cm², the block 20 × 0.0001 cm².
+  const auto r = Rodar({"--metodo", "1", "--fundo", "automatico", "--margem", "1", "--area-minima",
+                        "0,001", "--dpi=254", cinza});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.erros, "");
+  EXPECT_EQ(r.saida,
+            "# Opções: fundo automático, margem 1 px, área mínima 0,0010 cm², resolução 254 dpi\n"
+            "# Imagem: " +
+                cinza +
+                "\n"
+                "  - Resolução...........: 254 dpi (informada)\n"
+                "  - Limiar do fundo.....: 0\n"
+                "  - Área total (cm²)....: 0,0120\n"
+                "  - Área ignorada (cm²).: 0,0100\n"
+                "  - Área corrigida (cm²): 0,0000\n"
+                "  - Área coberta (cm²)..: 0,0020\n"
+                "\n"
+                "# TOTALIZADORES:\n"
+                "  - Área foliar (cm²)...: 0,0020\n");
+
+  // The block is smaller than 0.0021 cm²: removed.
+  const auto semBloco = Rodar({"--metodo", "1", "--fundo", "200", "--margem", "1", "--area-minima",
+                               "0.0021", "--dpi", "254", cinza});
+  EXPECT_NE(semBloco.saida.find("  - Área coberta (cm²)..: 0,0000\n"), std::string::npos)
+      << semBloco.saida;
+  EXPECT_EQ(semBloco.saida.find("Limiar do fundo"), std::string::npos) << semBloco.saida;
+
+  // The CSV does not change with the options.
+  const auto csv = Rodar({"--metodo", "1", "--fundo", "automatico", "--csv", "-", cinza});
+  EXPECT_EQ(csv.saida.substr(0, csv.saida.find("\r\n")),
+            "arquivo;resolucao_dpi;area_total_cm2;area_ignorada_cm2;area_corrigida_cm2;"
+            "area_coberta_cm2");
 }
 
 // The numeric category comes from LC_ALL, then LC_NUMERIC, then LANG.

@@ -1,0 +1,50 @@
+#pragma once
+// The 8-connected objects of a picture: its pixels that are not background (bit clear in a
+// MascaraFundo), grouped by runs. Any figure per object (area, outline, extent) can be computed
+// from the runs; the minimum-area filter of the measurements is one use.
+
+#include <cstdint>
+#include <vector>
+
+#include "fundo.h"
+
+namespace velmo {
+
+// Columns Inicio to Fim (inclusive) of row Y, all object pixels, with the object they belong to.
+struct CorridaObjeto {
+  int32_t Y;
+  int32_t Inicio;
+  int32_t Fim;
+  int32_t Objeto;
+};
+
+// Labels the objects of a mask in one pass over its rows, in time linear in the number of runs:
+// each row's runs are joined, through a union-find over runs, to the runs of the row above that
+// overlap them or touch them at a corner (columns Inicio − 1 to Fim + 1). Objects are numbered from
+// 0 in the raster order of their first pixel (rows from the top, each row from the left).
+class ObjetosConexos {
+ public:
+  explicit ObjetosConexos(const MascaraFundo& Mascara);
+
+  int32_t Numero() const { return int32_t(FPixels.size()); }
+  // Every run of object pixels, in raster order.
+  const std::vector<CorridaObjeto>& Corridas() const { return FCorridas; }
+  // Pixels of each object, by its number.
+  const std::vector<int64_t>& Pixels() const { return FPixels; }
+
+ private:
+  std::vector<CorridaObjeto> FCorridas;
+  std::vector<int64_t> FPixels;
+};
+
+// Turns every object of fewer than `Minimo` pixels into background; returns how many pixels it
+// turned.
+int64_t RemoverObjetosPequenos(MascaraFundo& Mascara, int64_t Minimo);
+
+// The fewest pixels an object needs at `Resolucao` dpi so that its area, cut to four decimals as
+// every shown area is, reaches `AreaMinima` cm²: objects with fewer count as background. 0 when
+// `AreaMinima` is 0. At a resolution of 0 or below a pixel has no area, so no object reaches a
+// positive minimum.
+int64_t PixelsDaAreaMinima(double AreaMinima, int32_t Resolucao);
+
+}  // namespace velmo
