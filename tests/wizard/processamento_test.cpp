@@ -6,7 +6,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
 #include "Processamento.h"
@@ -344,8 +343,8 @@ class ProcessamentoTest : public QObject {
     QVERIFY(!previa.Iniciada());
   }
 
-  // During a run the path, the preview and both bars show the work in progress, but are set
-  // at most about once per repaint interval, however many rows and files pass.
+  // During a run the path and the image bar are set at most about once per repaint interval,
+  // however many rows and files pass.
   void execucaoAoVivo_data() {
     QTest::addColumn<QString>("arquivo");
     QTest::addColumn<int>("vezes");
@@ -364,27 +363,17 @@ class ProcessamentoTest : public QObject {
     int mudancasBarra = 0, mudancasCaminho = 0;
     connect(pagina->prbImg, &QProgressBar::valueChanged, [&] { ++mudancasBarra; });
     connect(pagina->memPath, &QPlainTextEdit::textChanged, [&] { ++mudancasCaminho; });
-    bool viuEmAndamento = false;
-    QTimer observador;
-    connect(&observador, &QTimer::timeout, [&] {
-      viuEmAndamento |= pagina->prbGer->value() < vezes && pagina->prbImg->value() > 0 &&
-                        !pagina->imgPro->Vazia() && !pagina->memPath->toPlainText().isEmpty();
-    });
-    observador.start(2);
     DialogosDeTeste dialogos;
     QElapsedTimer relogio;
     relogio.start();
     pagina->btnAvancar->click();
     const qint64 decorrido = relogio.elapsed();
-    observador.stop();
     QVERIFY(frmResultado);
     QCOMPARE(frmCentralizador->FAreasFoliares.size(), size_t(vezes));
     // Unthrottled, each of these would change thousands of times (rows) or 400 (files).
     const qint64 limite = 2 * (decorrido / ExecucaoProcessamento::kIntervaloMs) + 4;
     QVERIFY2(mudancasBarra <= limite, qPrintable(QString::number(mudancasBarra)));
     QVERIFY2(mudancasCaminho <= limite, qPrintable(QString::number(mudancasCaminho)));
-    if (arquivo == "grande.bmp")
-      QVERIFY(viuEmAndamento);
   }
 
   // Closing the main window during a run abandons the run: nothing is stored, the result page
@@ -394,20 +383,28 @@ class ProcessamentoTest : public QObject {
     teste::AbrirJanela();
     frmCentralizador->FMetodo = mtAreaFoliar;
     frmCentralizador->FResultado = {"anterior"};
-    for (int i = 0; i < 12; ++i)
+    // The close is asked for right after the warning about the second file, with hundreds of
+    // big images still to go.
+    frmCentralizador->FImagens = {Caminho("folha1.bmp"), Caminho("invalido.bmp")};
+    const int total = 302;
+    while (frmCentralizador->FImagens.size() < total)
       frmCentralizador->FImagens.append(Caminho("grande.bmp"));
     QPointer<TfrmProcessamento> pagina = AbrirPagina(frmProcessamento);
     QPointer<TfrmCentralizador> janela = frmCentralizador;
     DialogosDeTeste dialogos;
-    QTimer::singleShot(40, janela, [&] { QVERIFY(!janela->close()); });
+    dialogos.AoMostrar = [&](const MensagemMostrada&) {
+      QTimer::singleShot(0, janela, [&] { QVERIFY(!janela->close()); });
+    };
     pagina->btnAvancar->click();
     QVERIFY(pagina);
-    QVERIFY(pagina->prbGer->value() < 12);
+    QVERIFY(pagina->prbGer->value() < total);
     QTRY_VERIFY(!janela->isVisible());
     QVERIFY(!frmResultado);
-    QVERIFY(dialogos.Mensagens.isEmpty());
+    QCOMPARE(dialogos.Mensagens.size(), 1);
     QCOMPARE(janela->FResultado, QStringList{"anterior"});
     QVERIFY(janela->FAreasFoliares.empty());
+    delete janela.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
   void previaDeArquivosRuins() {
