@@ -7,8 +7,8 @@
 // Usage: bench_janela OUT_DIR   (the files are written once under OUT_DIR and reused)
 
 #include <QApplication>
-#include <QPushButton>
 #include <QListWidget>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <fcntl.h>
