@@ -1,9 +1,18 @@
-// The processing page's run (preview read included) against velmo-medir --tarefas 1 on the same
-// 20 A4 scans at 300 dpi (2480 × 3508, 24 bits), method 1, side by side in one process.
-// Usage: bench_janela OUT_DIR   (the scans are written once to OUT_DIR/janela and reused)
+// The window against the batch tool and the disk, side by side in one process:
+//  - the processing page's run against velmo-medir --tarefas 1 on the same 20 A4 scans at 300 dpi
+//    (2480 × 3508, 24 bits), method 1, files in the page cache;
+//  - the same run against cat on the same files dropped from the page cache first;
+//  - the run against velmo-medir --tarefas 1 on 10,000 small scans;
+//  - the time to add a folder of 50,000 BMP entries to the selection page's list.
+// Usage: bench_janela OUT_DIR   (the files are written once under OUT_DIR and reused)
 
 #include <QApplication>
+#include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +27,8 @@
 #include "Geral.h"
 #include "Processamento.h"
 #include "Resultado.h"
+#include "SelDestino.h"
+#include "Selecao.h"
 #include "comum.h"
 #include "desenho.h"
 #include "dialogos.h"
@@ -50,6 +61,27 @@ std::vector<uint8_t> Digitalizacao(unsigned semente) {
                           700 + u(rng) * 600, 300 + u(rng) * 250, u(rng) * 3.1, {0x1E6B2A},
                           0x3C8F4E);
   return velmo::teste::Bmp24(p, velmo::desenho::PixelsPorMetro(300));
+}
+
+constexpr int kPequenas = 10000;
+constexpr int kNaPasta = 50000;
+
+// Drops the files from the page cache, where the kernel allows it.
+void Esfriar(const std::vector<std::string>& arquivos) {
+  for (const auto& a : arquivos) {
+    const int fd = open(a.c_str(), O_RDONLY);
+    if (fd < 0)
+      continue;
+    fdatasync(fd);
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    close(fd);
+  }
+}
+
+Tempo Cat(const std::vector<std::string>& arquivos) {
+  std::vector<std::string> args = {"/bin/cat"};
+  args.insert(args.end(), arquivos.begin(), arquivos.end());
+  return velmo::bench::RodarProcesso(std::move(args)).tempo;
 }
 
 Tempo Medir(const std::vector<std::string>& arquivos) {
@@ -85,6 +117,52 @@ Tempo Janela(const std::vector<std::string>& arquivos) {
   return t;
 }
 
+// A folder of `n` small scans, written once.
+std::vector<std::string> Pequenas(const std::filesystem::path& pasta, int n) {
+  std::filesystem::create_directories(pasta);
+  const std::vector<uint8_t> bmp = velmo::teste::Bmp24(
+      velmo::teste::DeArte({"..xx..x.....", ".xxxxxxx....", "..x.....x...", "....xxxx...."}));
+  std::vector<std::string> arquivos;
+  for (int i = 0; i < n; ++i) {
+    char nome[32];
+    std::snprintf(nome, sizeof nome, "p%05d.bmp", i);
+    const auto caminho = pasta / nome;
+    if (!std::filesystem::exists(caminho))
+      velmo::teste::Gravar(caminho, bmp);
+    arquivos.push_back(caminho.string());
+  }
+  return arquivos;
+}
+
+// Seconds to add the folder `pasta` through the folder chooser, the list laid out and shown.
+double AdicionarPasta(const std::filesystem::path& pasta) {
+  using namespace velmo;
+  auto* janela = new TfrmCentralizador;
+  frmCentralizador = janela;
+  janela->show();
+  frmGeral->close();
+  TfrmSelecao* pagina = AbrirPagina(frmSelecao);
+  QCoreApplication::processEvents();
+  DialogosDeTeste dialogos;
+  const QString caminho = QString::fromStdString(pasta.string());
+  dialogos.ProximoDialogo([caminho](QDialog& dialogo) {
+    static_cast<TfrmSelDestino&>(dialogo).AbrirPasta(caminho);
+    return int(QDialog::Accepted);
+  });
+  const auto inicio = Relogio::now();
+  pagina->btnAddDiretorio->click();
+  QCoreApplication::processEvents();
+  pagina->lbxPath->repaint();
+  const double s = std::chrono::duration<double>(Relogio::now() - inicio).count();
+  if (pagina->Imagens().size() != kNaPasta) {
+    std::fprintf(stderr, "a pasta não entrou inteira na lista\n");
+    std::exit(1);
+  }
+  delete janela;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,7 +194,51 @@ int main(int argc, char** argv) {
   std::printf("                          parede       cpu\n");
   std::printf("  velmo-medir --tarefas 1 %7.3f s  %7.3f s\n", medir.parede, medir.cpu);
   std::printf("  janela (processamento)  %7.3f s  %7.3f s\n", janela.parede, janela.cpu);
-  std::printf("  janela / velmo-medir: %.2f (parede), %.2f (cpu); meta <= 2\n",
-              janela.parede / medir.parede, janela.cpu / medir.cpu);
+  std::printf("  janela / velmo-medir, arquivos em cache: %.2f (parede); meta <= 1,1\n",
+              janela.parede / medir.parede);
+
+  // Cold: each side starts from files dropped from the page cache.
+  Tempo cat{1e30, 1e30}, fria{1e30, 1e30};
+  for (int i = 0; i < 2; ++i) {
+    Esfriar(arquivos);
+    const Tempo c = Cat(arquivos);
+    Esfriar(arquivos);
+    const Tempo j = Janela(arquivos);
+    cat = {std::min(cat.parede, c.parede), std::min(cat.cpu, c.cpu)};
+    fria = {std::min(fria.parede, j.parede), std::min(fria.cpu, j.cpu)};
+  }
+  std::printf("  cat, arquivos fora do cache   %7.3f s\n", cat.parede);
+  std::printf("  janela, arquivos fora do cache %7.3f s\n", fria.parede);
+  std::printf("  janela / cat, fora do cache: %.2f (parede); meta <= 1,5\n",
+              fria.parede / cat.parede);
+
+  const auto pequenas =
+      Pequenas(std::filesystem::path(pasta).replace_filename("janela_pequenas"), kPequenas);
+  Medir(pequenas);
+  Tempo medirP{1e30, 1e30}, janelaP{1e30, 1e30};
+  for (int i = 0; i < kRepeticoes; ++i) {
+    const Tempo m = Medir(pequenas);
+    const Tempo j = Janela(pequenas);
+    medirP = {std::min(medirP.parede, m.parede), std::min(medirP.cpu, m.cpu)};
+    janelaP = {std::min(janelaP.parede, j.parede), std::min(janelaP.cpu, j.cpu)};
+  }
+  std::printf("%d digitalizações pequenas: velmo-medir %.3f s, janela %.3f s\n", kPequenas,
+              medirP.parede, janelaP.parede);
+  std::printf("  janela / velmo-medir, arquivos pequenos: %.2f (parede); meta <= 2\n",
+              janelaP.parede / medirP.parede);
+
+  const auto grande = std::filesystem::path(pasta).replace_filename("janela_pasta");
+  std::filesystem::create_directories(grande);
+  for (int i = 0; i < kNaPasta; ++i) {
+    char nome[32];
+    std::snprintf(nome, sizeof nome, "e%05d.bmp", i);
+    if (!std::filesystem::exists(grande / nome))
+      velmo::teste::Gravar(grande / nome, {});
+  }
+  double adicionar = 1e30;
+  for (int i = 0; i < kRepeticoes; ++i)
+    adicionar = std::min(adicionar, AdicionarPasta(grande));
+  std::printf("  adicionar uma pasta de %d arquivos à lista: %.3f s; meta < 1 s\n", kNaPasta,
+              adicionar);
   return 0;
 }

@@ -27,8 +27,46 @@ FormatoImagem FormatoPelaAssinatura(const uint8_t* b, size_t n) {
   return FormatoImagem::Bmp;
 }
 
+namespace {
+
+thread_local ObservadorDeLinhas* tObservador = nullptr;
+
+void PercorrerLinhasSemObservador(const std::string& caminho, const InicioImagem& inicio,
+                                  const LinhaImagem& linha);
+
+}  // namespace
+
+ObservarLinhas::ObservarLinhas(ObservadorDeLinhas& observador) : anterior_(tObservador) {
+  tObservador = &observador;
+}
+
+ObservarLinhas::~ObservarLinhas() {
+  tObservador = anterior_;
+}
+
 void PercorrerLinhasImagem(const std::string& caminho, const InicioImagem& inicio,
                            const LinhaImagem& linha) {
+  ObservadorDeLinhas* observador = tObservador;
+  if (!observador) {
+    PercorrerLinhasSemObservador(caminho, inicio, linha);
+    return;
+  }
+  PercorrerLinhasSemObservador(
+      caminho,
+      [&](const InfoImagem& imagem) {
+        observador->Inicio(imagem.Largura, imagem.Altura);
+        inicio(imagem);
+      },
+      [&](const LinhaBmp& l) {
+        observador->Linha(l);
+        linha(l);
+      });
+}
+
+namespace {
+
+void PercorrerLinhasSemObservador(const std::string& caminho, const InicioImagem& inicio,
+                                  const LinhaImagem& linha) {
   uint8_t assinatura[8] = {};
   size_t lidos = 0;
   {
@@ -60,6 +98,8 @@ void PercorrerLinhasImagem(const std::string& caminho, const InicioImagem& inici
       },
       linha);
 }
+
+}  // namespace
 
 int32_t ConverterParaPixelsPorMetro(double pontos, bool porCentimetro) {
   const double porMetro = porCentimetro ? pontos * 100 : pontos / 0.0254;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bmp.h"
+#include "observarlinhas.h"
 
 namespace velmo {
 

@@ -1,12 +1,13 @@
 #pragma once
-// Adapts a QProgressBar to the engine's progress interface. The measurement moves the position
-// once per row; the bar shows it, and pending window messages are processed, at most every few
-// milliseconds: a QProgressBar repaints itself at once on every visible change, and once per row
-// that would cost more than the measurement itself on big scans. The user sees the same.
+// The engine's progress interface for a measurement that runs on a worker thread while a
+// QProgressBar on the interface thread shows it: the measurement stores its range and position
+// once per row, and the interface thread puts them on the bar when it repaints (Mostrar), at its
+// own pace. Cancelar makes the measurement stop at its next row by throwing Cancelada.
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QProgressBar>
+
+#include <atomic>
 
 #include "progresso.h"
 
@@ -14,25 +15,33 @@ namespace velmo {
 
 class ProgressoBarra : public Progresso {
  public:
-  explicit ProgressoBarra(QProgressBar* barra);
-  ~ProgressoBarra() override { Mostrar(); }
+  // Thrown into the measurement by ProcessarMensagens once Cancelar was called.
+  struct Cancelada {};
 
-  int Min() const override { return barra_ ? barra_->minimum() : 0; }
-  int Max() const override { return max_; }
-  void SetMax(int max) override;
-  int Position() const override { return posicao_; }
-  void SetPosition(int position) override { posicao_ = position; }
+  // Starts from the bar's current range and position.
+  explicit ProgressoBarra(QProgressBar* barra);
+
+  // Any thread: what the measurement sets.
+  int Min() const override { return min_; }
+  int Max() const override { return max_.load(std::memory_order_relaxed); }
+  void SetMax(int max) override { max_.store(max, std::memory_order_relaxed); }
+  int Position() const override { return posicao_.load(std::memory_order_relaxed); }
+  void SetPosition(int position) override { posicao_.store(position, std::memory_order_relaxed); }
+  // The measurement's thread lets no messages through: the interface thread runs its own loop.
   void ProcessarMensagens() override;
 
-  // Puts the current range and position on the bar now.
+  void Cancelar() { cancelada_.store(true, std::memory_order_relaxed); }
+  bool Cancelado() const { return cancelada_.load(std::memory_order_relaxed); }
+
+  // Interface thread: puts the current range and position on the bar.
   void Mostrar();
 
  private:
-  static constexpr qint64 kIntervaloMs = 15;
-  QPointer<QProgressBar> barra_;  // the bar may go with its page while a run lets messages through
-  QElapsedTimer relogio_;
-  int max_ = 0;
-  int posicao_ = 0;
+  QPointer<QProgressBar> barra_;
+  int min_ = 0;
+  std::atomic<int> max_{0};
+  std::atomic<int> posicao_{0};
+  std::atomic<bool> cancelada_{false};
 };
 
 }  // namespace velmo

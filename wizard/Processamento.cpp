@@ -1,22 +1,19 @@
 #include "Processamento.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
-#include <QScopeGuard>
 
 #include <memory>
-#include <new>
 
-#include "ProgressoBarra.h"
 #include "Resultado.h"
 #include "Selecao.h"
 #include "dialogos.h"
+#include "execucao.h"
 #include "imagem.h"
 #include "medicao.h"
-#include "miniatura.h"
 #include "numeros.h"
 #include "resumo.h"
 
@@ -75,53 +72,17 @@ void TfrmProcessamento::CriarControles() {
 }
 
 bool TfrmProcessamento::eventFilter(QObject* objeto, QEvent* evento) {
-  // The run reads the analysis state until its last step: the main window stays until then.
-  if (FEmExecucao && objeto == frmCentralizador.data() && evento->type() == QEvent::Close) {
+  if (FExecucao && objeto == frmCentralizador.data() && evento->type() == QEvent::Close) {
+    // The run reads the analysis state until its last step: the main window closes once the
+    // abandoned run has returned. A warning box waits for the user's answer first.
+    if (!FExecucao->AvisoAberto()) {
+      FFecharAoTerminar = true;
+      FExecucao->Cancelar();
+    }
     evento->ignore();
     return true;
   }
   return TPagina::eventFilter(objeto, evento);
-}
-
-bool TfrmProcessamento::CarregarPreview(const QString& caminho) {
-  try {
-    const QImage previa = CarregarMiniatura(caminho, imgPro->size() * imgPro->devicePixelRatioF());
-    if (previa.isNull())
-      imgPro->Limpar();
-    else
-      imgPro->DefinirImagem(previa);
-    return true;
-  } catch (const std::exception&) {
-    imgPro->Limpar();
-    MostrarAviso(
-        QString::fromStdString(AvisoArquivoInvalido(QFile::encodeName(caminho).toStdString())),
-        this);
-    return false;
-  }
-}
-
-void TfrmProcessamento::Medir(const QString& caminho, TResumo& resumo, Progresso& progresso,
-                              QStringList& avisos) {
-  const std::string arquivo = QFile::encodeName(caminho).toStdString();
-  try {
-    // The window has no measurement options yet: every one at its default.
-    TMedicao medicao = MedirImagem(arquivo, frmCentralizador->FMetodo, {}, &progresso);
-    AdicionarAoResumo(resumo, medicao.Figuras);
-    if (medicao.AreaFoliar)
-      frmCentralizador->FAreasFoliares.push_back(std::move(medicao.AreaFoliar));
-    if (medicao.OlhoDeLombo)
-      frmCentralizador->FOlhosDeLombo.push_back(std::move(medicao.OlhoDeLombo));
-    for (const std::string& aviso : medicao.Avisos)
-      avisos.append(caminho + QStringLiteral(": ") + QString::fromStdString(aviso));
-  } catch (const std::bad_alloc&) {
-    MostrarAviso(QStringLiteral("Não há memória para medir a imagem \"%1\"; ela será ignorada.")
-                     .arg(caminho),
-                 this);
-  } catch (const std::exception& erro) {
-    MostrarAviso(QStringLiteral("Não foi possível medir a imagem \"%1\":\n%2\n\nEla será ignorada.")
-                     .arg(caminho, QString::fromStdString(erro.what())),
-                 this);
-  }
 }
 
 void TfrmProcessamento::btnAvancarClick() {
@@ -133,35 +94,88 @@ void TfrmProcessamento::btnAvancarClick() {
                 this);
     return;
   }
-  TResumo resumo(frmCentralizador->FMetodo, frmCentralizador->FAreaAmostrada, FormatoDoUsuario());
   frmCentralizador->LimparAnalises();
-
-  FEmExecucao = true;
-  frmCentralizador->installEventFilter(this);
-  // However the run ends, the main window may close again afterwards.
-  const auto fim = qScopeGuard([this] {
-    FEmExecucao = false;
-    if (frmCentralizador)
-      frmCentralizador->removeEventFilter(this);
-  });
   btnVoltar->setEnabled(false);
   btnAvancar->setEnabled(false);
   btnCancelar->setEnabled(false);
-
-  ProgressoBarra progresso(prbImg);
-  QStringList avisos;
-  const int total = int(frmCentralizador->FImagens.size());
+  const QStringList imagens = frmCentralizador->FImagens;
   prbGer->setValue(prbGer->minimum());
-  prbGer->setMaximum(total);
-  for (int i = 0; i < total; ++i) {
-    const QString caminho = frmCentralizador->FImagens.at(i);
-    memPath->setPlainText(caminho);
-    const bool carregou = CarregarPreview(caminho);
-    QCoreApplication::processEvents();
-    if (carregou)
-      Medir(caminho, resumo, progresso, avisos);
-    progresso.Mostrar();
-    prbGer->setValue(i + 1);
+  prbGer->setMaximum(int(imagens.size()));
+
+  ExecucaoProcessamento execucao(imagens, frmCentralizador->FMetodo, prbImg,
+                                 imgPro->size() * imgPro->devicePixelRatioF());
+  FExecucao = &execucao;
+  QPointer<TfrmProcessamento> pagina = this;
+  QPointer<TfrmCentralizador> janela = frmCentralizador.data();
+  janela->installEventFilter(this);
+  int caminhoMostrado = -1;
+  quint64 previaMostrada = execucao.Previa().Versao();
+  const auto mostrar = [&] {
+    if (!pagina)
+      return;
+    const int atual = execucao.Atual();
+    if (atual >= 0 && atual != caminhoMostrado) {
+      memPath->setPlainText(imagens.at(atual));
+      caminhoMostrado = atual;
+    }
+    if (execucao.Previa().Versao() != previaMostrada) {
+      previaMostrada = execucao.Previa().Versao();
+      const QImage previa = execucao.Previa().Imagem();
+      if (previa.isNull())
+        imgPro->Limpar();
+      else
+        imgPro->DefinirImagem(previa);
+    }
+    execucao.Progresso().Mostrar();
+    prbGer->setValue(execucao.Concluidas());
+  };
+  const auto avisar = [&](const ExecucaoProcessamento::Aviso& aviso) {
+    mostrar();
+    const QString& caminho = imagens.at(aviso.Indice);
+    QString texto;
+    switch (aviso.Motivo) {
+      case ExecucaoProcessamento::Aviso::ArquivoInvalido:
+        texto =
+            QString::fromStdString(AvisoArquivoInvalido(QFile::encodeName(caminho).toStdString()));
+        break;
+      case ExecucaoProcessamento::Aviso::SemMemoria:
+        texto = QStringLiteral("Não há memória para medir a imagem \"%1\"; ela será ignorada.")
+                    .arg(caminho);
+        break;
+      case ExecucaoProcessamento::Aviso::FalhaNaMedicao:
+        texto = QStringLiteral("Não foi possível medir a imagem \"%1\":\n%2\n\nEla será ignorada.")
+                    .arg(caminho, aviso.Erro);
+        break;
+    }
+    MostrarAviso(texto, pagina);
+  };
+  execucao.Executar(mostrar, avisar);
+  FExecucao = nullptr;
+  if (janela)
+    janela->removeEventFilter(this);
+  if (!pagina || !janela)
+    return;
+  if (FFecharAoTerminar) {
+    // Abandoned: nothing of it is kept, and the close the user asked for goes through now.
+    QMetaObject::invokeMethod(janela, &QWidget::close, Qt::QueuedConnection);
+    return;
+  }
+  Concluir(execucao);
+}
+
+void TfrmProcessamento::Concluir(ExecucaoProcessamento& execucao) {
+  TResumo resumo(frmCentralizador->FMetodo, frmCentralizador->FAreaAmostrada, FormatoDoUsuario());
+  QStringList avisos;
+  for (ExecucaoProcessamento::Resultado& resultado : execucao.Resultados()) {
+    TMedicao& medicao = resultado.Medicao;
+    AdicionarAoResumo(resumo, medicao.Figuras);
+    if (medicao.AreaFoliar)
+      frmCentralizador->FAreasFoliares.push_back(std::move(medicao.AreaFoliar));
+    if (medicao.OlhoDeLombo)
+      frmCentralizador->FOlhosDeLombo.push_back(std::move(medicao.OlhoDeLombo));
+    for (const std::string& aviso : medicao.Avisos)
+      avisos.append(execucao.Imagens().at(resultado.Indice) + QStringLiteral(": ") +
+                    QString::fromStdString(aviso));
   }
   // Warnings about images that were measured all the same never stop the run with a box: the
   // result page lists them.

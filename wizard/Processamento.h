@@ -1,9 +1,12 @@
 #pragma once
 // TfrmProcessamento: the processing page. "&Avançar >" measures every image of FImagens with the
 // class of the chosen method, keeps the measurements in the analysis state, writes the summary
-// into FResultado and opens the result page. During the run the page lets pending messages
-// through, so it repaints, both bars move and "A&juda" works; the navigation buttons are
-// disabled and the main window refuses to close until the run is over.
+// into FResultado and opens the result page. The images are measured one after another on a
+// worker thread, each read once: the preview is built from the rows the measurement reads. The
+// click handler runs the interface's event loop meanwhile and shows the path, the preview and
+// both bars at most about 30 times a second; the navigation buttons are disabled. Closing the main
+// window during the run abandons it (nothing is stored) and then closes; while a warning box
+// waits for the user the close is refused.
 
 #include "Centralizador.h"
 #include "pagina.h"
@@ -14,9 +17,8 @@ class QProgressBar;
 
 namespace velmo {
 
-class Progresso;
 class TImagem;
-class TResumo;
+class ExecucaoProcessamento;
 
 class TfrmProcessamento : public TPagina {
   Q_OBJECT
@@ -38,14 +40,12 @@ class TfrmProcessamento : public TPagina {
 
  private:
   void CriarControles();
-  // Shows `caminho` in the preview; false (after the warning) when it is not a valid bitmap.
-  bool CarregarPreview(const QString& caminho);
-  // Measures one previewed image into the analysis state and the summary, and appends its
-  // warnings, each after the file's path, to `avisos`. A measurement that fails is reported with
-  // a warning box and leaves nothing behind.
-  void Medir(const QString& caminho, TResumo& resumo, Progresso& progresso, QStringList& avisos);
+  // Stores the finished run's measurements and summary in the analysis state, in list order, and
+  // shows the warnings about images measured all the same in one box.
+  void Concluir(ExecucaoProcessamento& execucao);
 
-  bool FEmExecucao = false;
+  ExecucaoProcessamento* FExecucao = nullptr;  // the run in progress, owned by btnAvancarClick
+  bool FFecharAoTerminar = false;
 };
 
 }  // namespace velmo

@@ -35,14 +35,6 @@ class AlturaLinhaDelegate : public QStyledItemDelegate {
   int FAltura;
 };
 
-std::vector<std::string> ParaEngine(const QStringList& lista) {
-  std::vector<std::string> caminhos;
-  caminhos.reserve(size_t(lista.size()));
-  for (const QString& caminho : lista)
-    caminhos.push_back(QFile::encodeName(caminho).toStdString());
-  return caminhos;
-}
-
 }  // namespace
 
 TfrmSelecao::TfrmSelecao() : TPagina({.Titulo = QStringLiteral("Seleção das imagens")}) {
@@ -50,7 +42,7 @@ TfrmSelecao::TfrmSelecao() : TPagina({.Titulo = QStringLiteral("Seleção das im
   CriarControles();
   LigarEventos();
   if (frmCentralizador)
-    lbxPath->addItems(frmCentralizador->FImagens);
+    Acrescentar(frmCentralizador->FImagens);
   AtualizarAvancar();
 }
 
@@ -152,15 +144,27 @@ void TfrmSelecao::FormKeyDown(const QKeyEvent& tecla) {
 }
 
 bool TfrmSelecao::ImagemNaLista(const QString& Caminho) const {
-  return velmo::ImagemNaLista(ParaEngine(Imagens()), QFile::encodeName(Caminho).toStdString());
+  return FNaLista.contains(QFile::encodeName(Caminho));
 }
 
 void TfrmSelecao::AdicionarImagens(const QStringList& Lista) {
-  std::vector<std::string> lista = ParaEngine(Imagens());
-  const size_t antes = lista.size();
-  velmo::AdicionarImagens(lista, ParaEngine(Lista));
-  for (size_t i = antes; i < lista.size(); ++i)
-    lbxPath->addItem(QFile::decodeName(QByteArray::fromStdString(lista[i])));
+  QStringList novas;
+  QSet<QByteArray> vistas;  // repeats inside Lista go in once
+  for (const QString& caminho : Lista) {
+    const QByteArray bytes = QFile::encodeName(caminho);
+    if (!FNaLista.contains(bytes) && !vistas.contains(bytes)) {
+      vistas.insert(bytes);
+      novas.append(caminho);
+    }
+  }
+  Acrescentar(novas);
+}
+
+void TfrmSelecao::Acrescentar(const QStringList& novas) {
+  for (const QString& caminho : novas)
+    FNaLista.insert(QFile::encodeName(caminho));
+  // One insertion into the model: the view lays the list out once, not once per entry.
+  lbxPath->addItems(novas);
 }
 
 QStringList TfrmSelecao::Imagens() const {
@@ -210,7 +214,10 @@ void TfrmSelecao::btnAddDiretorioClick() {
 }
 
 void TfrmSelecao::btnRemoverClick() {
-  qDeleteAll(lbxPath->selectedItems());
+  for (QListWidgetItem* item : lbxPath->selectedItems()) {
+    FNaLista.remove(QFile::encodeName(item->text()));
+    delete item;
+  }
   AtualizarAvancar();
 }
 

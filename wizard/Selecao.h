@@ -3,6 +3,8 @@
 // single files and whole folders; no path is listed twice (paths equal byte for byte, letter case
 // counts). "&Avançar >" copies the list into FImagens; "< &Voltar" drops the changes.
 
+#include <QSet>
+
 #include "Centralizador.h"
 #include "pagina.h"
 
@@ -47,7 +49,13 @@ class TfrmSelecao : public TPagina {
   // Enables "&Avançar >" exactly while the list is not empty; returns whether it is enabled.
   bool AtualizarAvancar();
 
+  // Appends `novas`, known to be new, to lbxPath and to FNaLista in one insertion.
+  void Acrescentar(const QStringList& novas);
+
   bool FMolduraVigiada = false;
+  // The entries of lbxPath as bytes, beside it: the duplicate check of a long list in constant
+  // time, byte for byte as the rule wants.
+  QSet<QByteArray> FNaLista;
 };
 
 }  // namespace velmo

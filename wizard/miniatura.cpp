@@ -7,6 +7,31 @@
 
 namespace velmo {
 
+namespace {
+
+// The preview's size for a picture of `largura` × `altura`; empty when there is nothing to show.
+QSize TamanhoDaPrevia(int largura, int altura, QSize caixa) {
+  if (largura <= 0 || altura <= 0 || caixa.isEmpty())
+    return {};
+  return QSize(largura, altura).scaled(caixa, Qt::KeepAspectRatio).expandedTo({1, 1});
+}
+
+// Samples the source row `linha`, `largura` pixels wide, into `destino`, `alvo` pixels wide.
+void AmostrarLinha(const LinhaBmp& linha, int largura, QRgb* destino, int alvo) {
+  for (int tx = 0; tx < alvo; ++tx) {
+    const size_t x = size_t(int64_t(tx) * largura / alvo);
+    if (linha.bgr) {
+      const uint8_t* p = linha.bgr + 3 * x;
+      destino[tx] = qRgb(p[2], p[1], p[0]);
+    } else {
+      const uint32_t cor = linha.cores[x];  // 0x00BBGGRR
+      destino[tx] = qRgb(int(cor & 0xFF), int((cor >> 8) & 0xFF), int((cor >> 16) & 0xFF));
+    }
+  }
+}
+
+}  // namespace
+
 QImage CarregarMiniatura(const QString& caminho, QSize caixa) {
   QImage previa;
   int largura = 0;
@@ -17,29 +42,61 @@ QImage CarregarMiniatura(const QString& caminho, QSize caixa) {
         largura = imagem.Largura();
         const int altura = imagem.Altura();
         std::vector<int32_t> linhas;
-        if (largura <= 0 || altura <= 0 || caixa.isEmpty())
+        const QSize alvo = TamanhoDaPrevia(largura, altura, caixa);
+        if (alvo.isEmpty())
           return linhas;
-        const QSize alvo =
-            QSize(largura, altura).scaled(caixa, Qt::KeepAspectRatio).expandedTo({1, 1});
         previa = QImage(alvo, QImage::Format_RGB32);
         for (int y = 0; y < alvo.height(); ++y)
           linhas.push_back(int32_t(int64_t(y) * altura / alvo.height()));
         return linhas;
       },
       [&](const LinhaBmp& linha) {
-        auto* destino = reinterpret_cast<QRgb*>(previa.scanLine(ty++));
-        for (int tx = 0; tx < previa.width(); ++tx) {
-          const size_t x = size_t(int64_t(tx) * largura / previa.width());
-          if (linha.bgr) {
-            const uint8_t* p = linha.bgr + 3 * x;
-            destino[tx] = qRgb(p[2], p[1], p[0]);
-          } else {
-            const uint32_t cor = linha.cores[x];  // 0x00BBGGRR
-            destino[tx] = qRgb(int(cor & 0xFF), int((cor >> 8) & 0xFF), int((cor >> 16) & 0xFF));
-          }
-        }
+        AmostrarLinha(linha, largura, reinterpret_cast<QRgb*>(previa.scanLine(ty++)),
+                      previa.width());
       });
   return previa;
+}
+
+void MiniaturaPorLinhas::Reiniciar() {
+  std::lock_guard trava(trava_);
+  previa_ = QImage();
+  largura_ = altura_ = 0;
+  iniciada_.store(false, std::memory_order_release);
+  versao_.fetch_add(1, std::memory_order_release);
+}
+
+void MiniaturaPorLinhas::Inicio(int32_t largura, int32_t altura) {
+  std::lock_guard trava(trava_);
+  largura_ = largura;
+  altura_ = altura;
+  const QSize alvo = TamanhoDaPrevia(largura_, altura_, caixa_);
+  previa_ = QImage();
+  if (!alvo.isEmpty()) {
+    previa_ = QImage(alvo, QImage::Format_RGB32);
+    previa_.fill(Qt::white);
+  }
+  iniciada_.store(true, std::memory_order_release);
+  versao_.fetch_add(1, std::memory_order_release);
+}
+
+void MiniaturaPorLinhas::Linha(const LinhaBmp& linha) {
+  // Preview row ty shows source row ty × altura / h: the first one that shows row y is the
+  // smallest ty with ty × altura >= y × h; an enlarged picture shows y on several rows.
+  const int h = previa_.height();
+  if (h == 0)
+    return;
+  int ty = int((int64_t(linha.y) * h + altura_ - 1) / altura_);
+  if (ty >= h || int64_t(ty) * altura_ / h != linha.y)
+    return;
+  std::lock_guard trava(trava_);
+  for (; ty < h && int64_t(ty) * altura_ / h == linha.y; ++ty)
+    AmostrarLinha(linha, largura_, reinterpret_cast<QRgb*>(previa_.scanLine(ty)), previa_.width());
+  versao_.fetch_add(1, std::memory_order_release);
+}
+
+QImage MiniaturaPorLinhas::Imagem() const {
+  std::lock_guard trava(trava_);
+  return previa_;
 }
 
 }  // namespace velmo

@@ -14,8 +14,10 @@
 #include "bmp_teste.h"
 #include "dialogos.h"
 #include "erros.h"
+#include "execucao.h"
 #include "imagem.h"
 #include "lote.h"
+#include "medicao.h"
 #include "miniatura.h"
 #include "paginas_teste.h"
 #include "resumo.h"
@@ -313,6 +315,98 @@ class ProcessamentoTest : public QObject {
     QCOMPARE(imagem.pixel(imagem.width() - 1, imagem.height() - 1), qRgb(255, 0, 0));
   }
 
+  // The preview built from the rows the measurement reads, bottom row first, is the one read
+  // directly at the rows the box shows; a file whose headers fail leaves it not started.
+  void previaPelasLinhas_data() { previa_data(); }
+  void previaPelasLinhas() {
+    QFETCH(int, largura);
+    QFETCH(int, altura);
+    // Every pixel its own colour, so a row or column taken from the wrong place shows.
+    teste::Pixels p(size_t(altura), std::vector<uint32_t>(size_t(largura), 0));
+    for (int y = 0; y < altura; ++y)
+      for (int x = 0; x < largura; ++x)
+        p[size_t(y)][size_t(x)] = uint32_t(x * 7 % 256) | uint32_t(y * 13 % 256) << 8 | 0x400000;
+    Gravar("linhas.bmp", teste::Bmp24(p));
+    MiniaturaPorLinhas previa(QSize(105, 105));
+    {
+      const ObservarLinhas observar(previa);
+      MedirImagem(Caminho("linhas.bmp").toStdString(), mtAreaFoliar, {}, nullptr);
+    }
+    QVERIFY(previa.Iniciada());
+    QCOMPARE(previa.Imagem(), CarregarMiniatura(Caminho("linhas.bmp"), QSize(105, 105)));
+
+    previa.Reiniciar();
+    QVERIFY(previa.Imagem().isNull());
+    const ObservarLinhas observar(previa);
+    QVERIFY_THROWS_EXCEPTION(
+        ErroVelmo, MedirImagem(Caminho("invalido.bmp").toStdString(), mtAreaFoliar, {}, nullptr));
+    QVERIFY(!previa.Iniciada());
+  }
+
+  // During a run the path and the image bar are set at most about once per repaint interval,
+  // however many rows and files pass.
+  void execucaoAoVivo_data() {
+    QTest::addColumn<QString>("arquivo");
+    QTest::addColumn<int>("vezes");
+    QTest::newRow("imagem grande repetida") << "grande.bmp" << 12;
+    QTest::newRow("muitas imagens pequenas") << "folha1.bmp" << 400;
+  }
+  void execucaoAoVivo() {
+    QFETCH(QString, arquivo);
+    QFETCH(int, vezes);
+    GravarGrande();
+    teste::AbrirJanela();
+    frmCentralizador->FMetodo = mtAreaFoliar;
+    for (int i = 0; i < vezes; ++i)
+      frmCentralizador->FImagens.append(Caminho(arquivo));
+    TfrmProcessamento* pagina = AbrirPagina(frmProcessamento);
+    int mudancasBarra = 0, mudancasCaminho = 0;
+    connect(pagina->prbImg, &QProgressBar::valueChanged, [&] { ++mudancasBarra; });
+    connect(pagina->memPath, &QPlainTextEdit::textChanged, [&] { ++mudancasCaminho; });
+    DialogosDeTeste dialogos;
+    QElapsedTimer relogio;
+    relogio.start();
+    pagina->btnAvancar->click();
+    const qint64 decorrido = relogio.elapsed();
+    QVERIFY(frmResultado);
+    QCOMPARE(frmCentralizador->FAreasFoliares.size(), size_t(vezes));
+    // Unthrottled, each of these would change thousands of times (rows) or 400 (files).
+    const qint64 limite = 2 * (decorrido / ExecucaoProcessamento::kIntervaloMs) + 4;
+    QVERIFY2(mudancasBarra <= limite, qPrintable(QString::number(mudancasBarra)));
+    QVERIFY2(mudancasCaminho <= limite, qPrintable(QString::number(mudancasCaminho)));
+  }
+
+  // Closing the main window during a run abandons the run: nothing is stored, the result page
+  // does not open, and the window closes once the click handler has returned.
+  void fecharDuranteAExecucao() {
+    GravarGrande();
+    teste::AbrirJanela();
+    frmCentralizador->FMetodo = mtAreaFoliar;
+    frmCentralizador->FResultado = {"anterior"};
+    // The close is asked for right after the warning about the second file, with hundreds of
+    // big images still to go.
+    frmCentralizador->FImagens = {Caminho("folha1.bmp"), Caminho("invalido.bmp")};
+    const int total = 302;
+    while (frmCentralizador->FImagens.size() < total)
+      frmCentralizador->FImagens.append(Caminho("grande.bmp"));
+    QPointer<TfrmProcessamento> pagina = AbrirPagina(frmProcessamento);
+    QPointer<TfrmCentralizador> janela = frmCentralizador;
+    DialogosDeTeste dialogos;
+    dialogos.AoMostrar = [&](const MensagemMostrada&) {
+      QTimer::singleShot(0, janela, [&] { QVERIFY(!janela->close()); });
+    };
+    pagina->btnAvancar->click();
+    QVERIFY(pagina);
+    QVERIFY(pagina->prbGer->value() < total);
+    QTRY_VERIFY(!janela->isVisible());
+    QVERIFY(!frmResultado);
+    QCOMPARE(dialogos.Mensagens.size(), 1);
+    QCOMPARE(janela->FResultado, QStringList{"anterior"});
+    QVERIFY(janela->FAreasFoliares.empty());
+    delete janela.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
   void previaDeArquivosRuins() {
     QVERIFY(CarregarMiniatura(Caminho("vazio.bmp"), QSize(105, 105)).isNull());
     QVERIFY_THROWS_EXCEPTION(ErroVelmo, CarregarMiniatura(Caminho("invalido.bmp"), {105, 105}));
@@ -320,6 +414,12 @@ class ProcessamentoTest : public QObject {
   }
 
  private:
+  // A scan big enough for a measurement to last several repaint intervals.
+  void GravarGrande() {
+    if (!QFile::exists(Caminho("grande.bmp")))
+      Gravar("grande.bmp",
+             teste::Bmp24(teste::Pixels(1500, std::vector<uint32_t>(1500, 0x00FF00))));
+  }
   QString Caminho(const QString& nome) const {
     return QString::fromStdString((pasta_ / nome.toStdString()).string());
   }

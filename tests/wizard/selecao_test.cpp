@@ -260,6 +260,18 @@ class SelecaoTest : public QObject {
     QCOMPARE(frmCentralizador->focusWidget(), pagina->lbxPath);
   }
 
+  // A removed path is no longer listed: picking it again adds it back, at the end, once.
+  void removidoVoltaAoFim() {
+    TfrmSelecao* pagina = AbrirCom({"/a.bmp", "/b.bmp", "/c.bmp"});
+    pagina->lbxPath->item(0)->setSelected(true);
+    pagina->lbxPath->item(1)->setSelected(true);
+    pagina->btnRemover->click();
+    QVERIFY(!pagina->ImagemNaLista("/a.bmp"));
+    QVERIFY(pagina->ImagemNaLista("/c.bmp"));
+    pagina->AdicionarImagens({"/b.bmp", "/c.bmp", "/a.bmp", "/b.bmp"});
+    QCOMPARE(Lista(*pagina), (QStringList{"/c.bmp", "/b.bmp", "/a.bmp"}));
+  }
+
   // "&Avançar >" leaves exactly the listed paths, in order, in FImagens; "< &Voltar" leaves
   // FImagens as it was, so coming back shows the old list.
   void avancarEVoltar() {
