@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "bmp.h"
@@ -11,6 +13,10 @@
 #include "componentes.h"
 #include "fundo.h"
 #include "imagem.h"
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 // Conventions of the segmentation:
 // - pixel (x, y) is column x of row y, row 0 at the top of the picture as displayed;
@@ -279,10 +285,26 @@ QuadroClasses QuadroClasses::NaoPreenchido(int32_t largura, int32_t altura) {
   quadro.largura_ = largura;
   quadro.altura_ = altura;
   if (!quadro.Vazio()) {
-    // `new uint8_t[n]` without `()`: the pixels are written by the caller, not zeroed twice.
-    quadro.pixels_.reset(new uint8_t[size_t(largura) * size_t(altura)]);
+    // Left unset: the pixels are written by the caller, not zeroed twice.
+    const size_t bytes = size_t(largura) * size_t(altura);
+    const size_t pagina = size_t{2} << 20;
+    const size_t alinhados = (bytes + pagina - 1) / pagina * pagina;
+    void* p = std::aligned_alloc(pagina, alinhados);
+    if (!p) {
+      throw std::bad_alloc();
+    }
+#ifdef __linux__
+    // A step down a column moves a whole row: on 4 KiB pages nearly every step of the trace and
+    // of the erasing misses the address cache, on 2 MiB pages hardly any does.
+    madvise(p, alinhados, MADV_HUGEPAGE);
+#endif
+    quadro.pixels_.reset(static_cast<uint8_t*>(p));
   }
   return quadro;
+}
+
+void QuadroClasses::Devolver::operator()(uint8_t* p) const {
+  std::free(p);
 }
 
 QuadroClasses& QuadroClasses::operator=(QuadroClasses&& outro) noexcept {
@@ -471,11 +493,11 @@ void TProcessaOlhoDeLombro::Processar() {
       // A lone speck: its box is the seed alone, all edge, which nothing reaches.
       const TLimites L{P.X, P.Y, P.X, P.Y};
       ApagarPixel(P);
-      FRegioes.push_back(std::make_unique<TOlhoDeLombo>(L, AreaDaRegiao(L, 0)));
+      FRegioes.regioes_.emplace_back(L, AreaDaRegiao(L, 0));
     } else if (!FContorno.empty()) {
       const TLimites L = CalcularLimites(FContorno);
       RecortarEApagarRegiao(L);
-      FRegioes.push_back(std::make_unique<TOlhoDeLombo>(L, AreaDaRegiao(L, FundoAlcancado())));
+      FRegioes.regioes_.emplace_back(L, AreaDaRegiao(L, FundoAlcancado()));
     }
     FContorno.clear();
   }
@@ -540,6 +562,9 @@ bool TProcessaOlhoDeLombro::Elegivel(TPonto Q) const {
          FBitmap(Q.X, Q.Y) == Classe::Tinta && TocaFundo(Q);
 }
 
+// How many rows ahead of a served pixel the trace asks for the picture's memory.
+constexpr int32_t kAdiante = 8;
+
 // The pixels of FContorno past `servidos` are the work list: each taken pixel is appended once
 // and served once, so the trace needs no call depth and no second list.
 void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
@@ -559,6 +584,15 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
       // neighbours' eligibility at once. Taking a neighbour turns no pixel white, so it changes
       // no other neighbour's eligibility, and nearly every pixel of an outline is served here.
       const uint8_t* canto = FBitmap.Linha(C.Y - 2) + C.X - 2;
+      // An outline that runs down (or up) a column reaches a new row at every step, and the
+      // next pixel is known only once this one is served: the rows a few steps ahead are asked
+      // for now, so that they are at hand by then.
+      if (C.Y + kAdiante + 2 < altura) {
+        __builtin_prefetch(canto + (kAdiante + 4) * w, 1);
+      }
+      if (C.Y >= kAdiante + 2) {
+        __builtin_prefetch(canto - kAdiante * w, 1);
+      }
       uint64_t fundoPerto[5];  // per row, the pixels with white among columns x − 1 … x + 1
       for (int r = 0; r < 5; ++r) {
         const uint64_t brancos = Brancos8(Carregar8(canto + r * w));
@@ -698,17 +732,17 @@ int32_t TProcessaOlhoDeLombro::GetResolucao() const {
 
 int32_t TProcessaOlhoDeLombro::GetNumeroRegioes() const {
   int32_t contadas = 0;
-  for (const auto& regiao : FRegioes) {
-    contadas += regiao->FArea >= 1.0 ? 1 : 0;
+  for (const TOlhoDeLombo& regiao : FRegioes.regioes_) {
+    contadas += regiao.FArea >= 1.0 ? 1 : 0;
   }
   return contadas;
 }
 
 double TProcessaOlhoDeLombro::GetAreaTotal() const {
   double total = 0.0;
-  for (const auto& regiao : FRegioes) {
-    if (regiao->FArea >= 1.0) {
-      total += regiao->FArea;
+  for (const TOlhoDeLombo& regiao : FRegioes.regioes_) {
+    if (regiao.FArea >= 1.0) {
+      total += regiao.FArea;
     }
   }
   return total;
@@ -716,9 +750,9 @@ double TProcessaOlhoDeLombro::GetAreaTotal() const {
 
 double TProcessaOlhoDeLombro::GetAreaRegiao(int32_t N) const {
   int32_t contadas = 0;
-  for (const auto& regiao : FRegioes) {
-    if (regiao->FArea >= 1.0 && ++contadas == N) {
-      return regiao->FArea;
+  for (const TOlhoDeLombo& regiao : FRegioes.regioes_) {
+    if (regiao.FArea >= 1.0 && ++contadas == N) {
+      return regiao.FArea;
     }
   }
   return 0.0;
