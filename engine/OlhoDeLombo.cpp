@@ -562,9 +562,6 @@ bool TProcessaOlhoDeLombro::Elegivel(TPonto Q) const {
          FBitmap(Q.X, Q.Y) == Classe::Tinta && TocaFundo(Q);
 }
 
-// How many rows ahead of a served pixel the trace asks for the picture's memory.
-constexpr int32_t kAdiante = 8;
-
 // The pixels of FContorno past `servidos` are the work list: each taken pixel is appended once
 // and served once, so the trace needs no call depth and no second list.
 void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
@@ -584,15 +581,6 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
       // neighbours' eligibility at once. Taking a neighbour turns no pixel white, so it changes
       // no other neighbour's eligibility, and nearly every pixel of an outline is served here.
       const uint8_t* canto = FBitmap.Linha(C.Y - 2) + C.X - 2;
-      // An outline that runs down (or up) a column reaches a new row at every step, and the
-      // next pixel is known only once this one is served: the rows a few steps ahead are asked
-      // for now, so that they are at hand by then.
-      if (C.Y + kAdiante + 2 < altura) {
-        __builtin_prefetch(canto + (kAdiante + 4) * w, 1);
-      }
-      if (C.Y >= kAdiante + 2) {
-        __builtin_prefetch(canto - kAdiante * w, 1);
-      }
       uint64_t fundoPerto[5];  // per row, the pixels with white among columns x − 1 … x + 1
       for (int r = 0; r < 5; ++r) {
         const uint64_t brancos = Brancos8(Carregar8(canto + r * w));
