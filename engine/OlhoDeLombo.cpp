@@ -288,15 +288,19 @@ QuadroClasses QuadroClasses::NaoPreenchido(int32_t largura, int32_t altura) {
     // Left unset: the pixels are written by the caller, not zeroed twice.
     const size_t bytes = size_t(largura) * size_t(altura);
     const size_t pagina = size_t{2} << 20;
-    const size_t alinhados = (bytes + pagina - 1) / pagina * pagina;
-    void* p = std::aligned_alloc(pagina, alinhados);
+    // A step down a column moves a whole row: on 4 KiB pages nearly every step of the trace and
+    // of the erasing of a large picture misses the address cache, on 2 MiB pages hardly any
+    // does. A small picture keeps its plain allocation, not rounded up to whole such pages.
+    const bool grande = bytes >= 8 * pagina;
+    const size_t alocados = grande ? (bytes + pagina - 1) / pagina * pagina : bytes;
+    void* p = grande ? std::aligned_alloc(pagina, alocados) : std::malloc(alocados);
     if (!p) {
       throw std::bad_alloc();
     }
 #ifdef __linux__
-    // A step down a column moves a whole row: on 4 KiB pages nearly every step of the trace and
-    // of the erasing misses the address cache, on 2 MiB pages hardly any does.
-    madvise(p, alinhados, MADV_HUGEPAGE);
+    if (grande) {
+      madvise(p, alocados, MADV_HUGEPAGE);
+    }
 #endif
     quadro.pixels_.reset(static_cast<uint8_t*>(p));
   }
