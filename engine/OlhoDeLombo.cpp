@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "bmp.h"
@@ -11,6 +13,10 @@
 #include "componentes.h"
 #include "fundo.h"
 #include "imagem.h"
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 // Conventions of the segmentation:
 // - pixel (x, y) is column x of row y, row 0 at the top of the picture as displayed;
@@ -279,10 +285,30 @@ QuadroClasses QuadroClasses::NaoPreenchido(int32_t largura, int32_t altura) {
   quadro.largura_ = largura;
   quadro.altura_ = altura;
   if (!quadro.Vazio()) {
-    // `new uint8_t[n]` without `()`: the pixels are written by the caller, not zeroed twice.
-    quadro.pixels_.reset(new uint8_t[size_t(largura) * size_t(altura)]);
+    // Left unset: the pixels are written by the caller, not zeroed twice.
+    const size_t bytes = size_t(largura) * size_t(altura);
+    const size_t pagina = size_t{2} << 20;
+    // A step down a column moves a whole row: on 4 KiB pages nearly every step of the trace and
+    // of the erasing of a large picture misses the address cache, on 2 MiB pages hardly any
+    // does. A small picture keeps its plain allocation, not rounded up to whole such pages.
+    const bool grande = bytes >= 8 * pagina;
+    const size_t alocados = grande ? (bytes + pagina - 1) / pagina * pagina : bytes;
+    void* p = grande ? std::aligned_alloc(pagina, alocados) : std::malloc(alocados);
+    if (!p) {
+      throw std::bad_alloc();
+    }
+#ifdef __linux__
+    if (grande) {
+      madvise(p, alocados, MADV_HUGEPAGE);
+    }
+#endif
+    quadro.pixels_.reset(static_cast<uint8_t*>(p));
   }
   return quadro;
+}
+
+void QuadroClasses::Devolver::operator()(uint8_t* p) const {
+  std::free(p);
 }
 
 QuadroClasses& QuadroClasses::operator=(QuadroClasses&& outro) noexcept {
@@ -471,11 +497,11 @@ void TProcessaOlhoDeLombro::Processar() {
       // A lone speck: its box is the seed alone, all edge, which nothing reaches.
       const TLimites L{P.X, P.Y, P.X, P.Y};
       ApagarPixel(P);
-      FRegioes.push_back(std::make_unique<TOlhoDeLombo>(L, AreaDaRegiao(L, 0)));
+      FRegioes.regioes_.emplace_back(L, AreaDaRegiao(L, 0));
     } else if (!FContorno.empty()) {
       const TLimites L = CalcularLimites(FContorno);
       RecortarEApagarRegiao(L);
-      FRegioes.push_back(std::make_unique<TOlhoDeLombo>(L, AreaDaRegiao(L, FundoAlcancado())));
+      FRegioes.regioes_.emplace_back(L, AreaDaRegiao(L, FundoAlcancado()));
     }
     FContorno.clear();
   }
@@ -698,17 +724,17 @@ int32_t TProcessaOlhoDeLombro::GetResolucao() const {
 
 int32_t TProcessaOlhoDeLombro::GetNumeroRegioes() const {
   int32_t contadas = 0;
-  for (const auto& regiao : FRegioes) {
-    contadas += regiao->FArea >= 1.0 ? 1 : 0;
+  for (const TOlhoDeLombo& regiao : FRegioes.regioes_) {
+    contadas += regiao.FArea >= 1.0 ? 1 : 0;
   }
   return contadas;
 }
 
 double TProcessaOlhoDeLombro::GetAreaTotal() const {
   double total = 0.0;
-  for (const auto& regiao : FRegioes) {
-    if (regiao->FArea >= 1.0) {
-      total += regiao->FArea;
+  for (const TOlhoDeLombo& regiao : FRegioes.regioes_) {
+    if (regiao.FArea >= 1.0) {
+      total += regiao.FArea;
     }
   }
   return total;
@@ -716,9 +742,9 @@ double TProcessaOlhoDeLombro::GetAreaTotal() const {
 
 double TProcessaOlhoDeLombro::GetAreaRegiao(int32_t N) const {
   int32_t contadas = 0;
-  for (const auto& regiao : FRegioes) {
-    if (regiao->FArea >= 1.0 && ++contadas == N) {
-      return regiao->FArea;
+  for (const TOlhoDeLombo& regiao : FRegioes.regioes_) {
+    if (regiao.FArea >= 1.0 && ++contadas == N) {
+      return regiao.FArea;
     }
   }
   return 0.0;

@@ -3,6 +3,7 @@
 // count as animals. The object owns its working picture and its regions; it cannot be copied.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,7 +57,10 @@ class QuadroClasses {
   void Liberar();
 
  private:
-  std::unique_ptr<uint8_t[]> pixels_;
+  struct Devolver {
+    void operator()(uint8_t* p) const;
+  };
+  std::unique_ptr<uint8_t[], Devolver> pixels_;
   int32_t largura_ = 0;
   int32_t altura_ = 0;
 };
@@ -106,6 +110,39 @@ class TOlhoDeLombo {
   friend class TProcessaOlhoDeLombro;
 };
 
+// The regions of a picture, each read through a pointer as `regioes[i]->GetArea()`. They are
+// kept in blocks of many, not one allocation each: a sheet of specks makes millions of them.
+class RegioesDoLombo {
+ public:
+  size_t size() const { return regioes_.size(); }
+  bool empty() const { return regioes_.empty(); }
+  const TOlhoDeLombo* operator[](size_t i) const { return &regioes_[i]; }
+
+  // Walks the regions in order, giving a pointer to each.
+  class Iterador {
+   public:
+    using Base = std::deque<TOlhoDeLombo>::const_iterator;
+    explicit Iterador(Base i) : i_(i) {}
+    const TOlhoDeLombo* operator*() const { return &*i_; }
+    Iterador& operator++() {
+      ++i_;
+      return *this;
+    }
+    bool operator==(const Iterador&) const = default;
+
+   private:
+    Base i_;
+  };
+  Iterador begin() const { return Iterador(regioes_.begin()); }
+  Iterador end() const { return Iterador(regioes_.end()); }
+
+ private:
+  // A deque never moves what it holds, so the regions need neither copying nor moving.
+  std::deque<TOlhoDeLombo> regioes_;
+
+  friend class TProcessaOlhoDeLombro;
+};
+
 class TProcessaOlhoDeLombro {
  public:
   // Loads `Arquivo` and reads its resolution; measures nothing yet. Throws the loader's errors
@@ -138,7 +175,7 @@ class TProcessaOlhoDeLombro {
   const std::vector<std::string>& GetAvisos() const { return FAvisos; }
 
   // Every region found, counted or not, in the order found.
-  const std::vector<std::unique_ptr<TOlhoDeLombo>>& GetRegioes() const { return FRegioes; }
+  const RegioesDoLombo& GetRegioes() const { return FRegioes; }
 
  private:
   // The frame of `Margem` pixels and the objects of ink below `AreaMinima` become white; each
@@ -182,7 +219,7 @@ class TProcessaOlhoDeLombro {
     int64_t alcancados = -1;
     double area = 0;
   } FUltimaArea;
-  std::vector<std::unique_ptr<TOlhoDeLombo>> FRegioes;
+  RegioesDoLombo FRegioes;
 
   int32_t FAltura = 0;        // the picture's height, kept after the picture is released
   TPonto FInicioBusca{0, 0};  // where the next seed search starts: the previous seed
