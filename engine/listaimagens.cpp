@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "erros.h"
 
@@ -41,9 +42,29 @@ bool ImagemNaLista(const std::vector<std::string>& Lista, const std::string& Cam
   return std::find(Lista.begin(), Lista.end(), Caminho) != Lista.end();
 }
 
-void AdicionarImagens(std::vector<std::string>& Lista, const std::vector<std::string>& Novas) {
+bool ListaDeImagens::Adicionar(const std::string& Caminho) {
+  if (!conjunto_.insert(Caminho).second) {
+    return false;
+  }
+  lista_.push_back(Caminho);
+  return true;
+}
+
+void ListaDeImagens::Adicionar(const std::vector<std::string>& Novas) {
   for (const std::string& caminho : Novas) {
-    if (!ImagemNaLista(Lista, caminho)) {
+    Adicionar(caminho);
+  }
+}
+
+std::vector<std::string> ListaDeImagens::Soltar() {
+  conjunto_.clear();
+  return std::exchange(lista_, {});
+}
+
+void AdicionarImagens(std::vector<std::string>& Lista, const std::vector<std::string>& Novas) {
+  std::unordered_set<std::string> listados(Lista.begin(), Lista.end());
+  for (const std::string& caminho : Novas) {
+    if (listados.insert(caminho).second) {
       Lista.push_back(caminho);
     }
   }

@@ -4,15 +4,36 @@
 // folder contributes its entries named like BMP files. Paths are UTF-8 texts.
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace velmo {
+
+// A list of paths by those rules, with a hash set of its entries beside it: each test for a
+// repeat takes constant time, so building a list of n paths costs O(n), not O(n²).
+class ListaDeImagens {
+ public:
+  // Appends `Caminho` unless it is listed; true when it went in.
+  bool Adicionar(const std::string& Caminho);
+  // Appends each of `Novas` as Adicionar does, in order.
+  void Adicionar(const std::vector<std::string>& Novas);
+  bool Contem(const std::string& Caminho) const { return conjunto_.contains(Caminho); }
+  // The entries in the order they went in.
+  const std::vector<std::string>& Caminhos() const { return lista_; }
+  // Moves the entries out; the list is left empty.
+  std::vector<std::string> Soltar();
+
+ private:
+  std::vector<std::string> lista_;
+  std::unordered_set<std::string> conjunto_;
+};
 
 // True when some entry of `Lista` equals `Caminho` byte for byte; stops at the first match.
 bool ImagemNaLista(const std::vector<std::string>& Lista, const std::string& Caminho);
 
 // Appends to `Lista`, in the order of `Novas`, each entry not listed at the moment it is tested,
-// so repeats inside `Novas` go in once. Nothing is removed or reordered.
+// so repeats inside `Novas` go in once. Nothing is removed or reordered. Linear in the sizes of
+// both lists.
 void AdicionarImagens(std::vector<std::string>& Lista, const std::vector<std::string>& Novas);
 
 // The entries of the folder `Pasta` whose names end in ".bmp" in any letter case: hidden ones and

@@ -35,14 +35,6 @@ class AlturaLinhaDelegate : public QStyledItemDelegate {
   int FAltura;
 };
 
-std::vector<std::string> ParaEngine(const QStringList& lista) {
-  std::vector<std::string> caminhos;
-  caminhos.reserve(size_t(lista.size()));
-  for (const QString& caminho : lista)
-    caminhos.push_back(QFile::encodeName(caminho).toStdString());
-  return caminhos;
-}
-
 }  // namespace
 
 TfrmSelecao::TfrmSelecao() : TPagina({.Titulo = QStringLiteral("Seleção das imagens")}) {
@@ -50,7 +42,7 @@ TfrmSelecao::TfrmSelecao() : TPagina({.Titulo = QStringLiteral("Seleção das im
   CriarControles();
   LigarEventos();
   if (frmCentralizador)
-    lbxPath->addItems(frmCentralizador->FImagens);
+    AdicionarImagens(frmCentralizador->FImagens);
   AtualizarAvancar();
 }
 
@@ -152,15 +144,20 @@ void TfrmSelecao::FormKeyDown(const QKeyEvent& tecla) {
 }
 
 bool TfrmSelecao::ImagemNaLista(const QString& Caminho) const {
-  return velmo::ImagemNaLista(ParaEngine(Imagens()), QFile::encodeName(Caminho).toStdString());
+  return FNaLista.contains(QFile::encodeName(Caminho));
 }
 
 void TfrmSelecao::AdicionarImagens(const QStringList& Lista) {
-  std::vector<std::string> lista = ParaEngine(Imagens());
-  const size_t antes = lista.size();
-  velmo::AdicionarImagens(lista, ParaEngine(Lista));
-  for (size_t i = antes; i < lista.size(); ++i)
-    lbxPath->addItem(QFile::decodeName(QByteArray::fromStdString(lista[i])));
+  // Paths are compared as the file system's bytes of the listed text, as the engine's list
+  // rules say.
+  for (const QString& caminho : Lista) {
+    const QString texto = QFile::decodeName(QFile::encodeName(caminho));
+    const QByteArray bytes = QFile::encodeName(texto);
+    if (FNaLista.contains(bytes))
+      continue;
+    FNaLista.insert(bytes);
+    lbxPath->addItem(texto);
+  }
 }
 
 QStringList TfrmSelecao::Imagens() const {
@@ -210,7 +207,10 @@ void TfrmSelecao::btnAddDiretorioClick() {
 }
 
 void TfrmSelecao::btnRemoverClick() {
-  qDeleteAll(lbxPath->selectedItems());
+  const QList<QListWidgetItem*> escolhidos = lbxPath->selectedItems();
+  for (const QListWidgetItem* item : escolhidos)
+    FNaLista.remove(QFile::encodeName(item->text()));
+  qDeleteAll(escolhidos);
   AtualizarAvancar();
 }
 

@@ -3,6 +3,9 @@
 // single files and whole folders; no path is listed twice (paths equal byte for byte, letter case
 // counts). "&Avançar >" copies the list into FImagens; "< &Voltar" drops the changes.
 
+#include <QByteArray>
+#include <QSet>
+
 #include "Centralizador.h"
 #include "pagina.h"
 
@@ -48,6 +51,8 @@ class TfrmSelecao : public TPagina {
   bool AtualizarAvancar();
 
   bool FMolduraVigiada = false;
+  // The entries of lbxPath as file-system bytes, so that the repeat test does not scan the list.
+  QSet<QByteArray> FNaLista;
 };
 
 }  // namespace velmo
