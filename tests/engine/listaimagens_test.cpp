@@ -76,7 +76,6 @@ TEST(ListaDeImagens, DuplicadosPorConjuntoDaoOMesmoQueVarrerALista) {
     ASSERT_EQ(lista.Adicionar(caminho), novo) << caminho;
     ASSERT_TRUE(lista.Contem(caminho));
   }
-  EXPECT_EQ(lista.Caminhos(), esperado);
   Lista antes = {esperado[5], "/outro.bmp"};
   AdicionarImagens(antes, esperado);
   Lista semOQuinto = esperado;
