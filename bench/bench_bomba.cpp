@@ -160,11 +160,18 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path pasta = argv[1];
   std::vector<std::string> caminhos;
+  bool gravou = false;
   for (const Arquivo& a : kArquivos) {
     caminhos.push_back((pasta / a.arquivo).string());
     if (!std::filesystem::exists(caminhos.back())) {
       teste::Gravar(caminhos.back(), a.gerar());
+      gravou = true;
     }
+  }
+  if (gravou) {
+    // Measure from a fresh process: a spawned child's peak memory counts the memory its parent
+    // had, and drawing the sheet took hundreds of megabytes.
+    execv(argv[0], argv);
   }
   std::printf("Bombas RLE contra uma folha RLE normal A4 a 600 dpi (%d × %d), velmo-medir\n",
               kLargura, kAltura);
