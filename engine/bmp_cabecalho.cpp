@@ -70,6 +70,9 @@ class LeitorCabecalho {
       ConferirTamanhoDosPixels();
     }
     ConferirNumeroDePixels();
+    if (c_.Rle()) {
+      ConferirDadosRle();
+    }
     return std::move(c_);
   }
 
@@ -284,6 +287,17 @@ class LeitorCabecalho {
       Invalido("a largura " + N(c_.largura) + " × altura " + N(c_.altura) +
                " não cabe no arquivo de " + N(tamanho_) + " bytes (os pixels começam no byte " +
                N(inicioPixels_) + ")");
+    }
+  }
+
+  void ConferirDadosRle() const {
+    const uint64_t pixels = uint64_t(c_.largura) * uint64_t(c_.altura);
+    const uint64_t dados = tamanho_ - inicioPixels_;
+    if (pixels > kPixelsRleSemDados && pixels > dados * kPixelsPorByteRle) {
+      Invalido("a largura " + N(c_.largura) + " × altura " + N(c_.altura) + " pede ao menos " +
+               N(int64_t((pixels + kPixelsPorByteRle - 1) / kPixelsPorByteRle)) +
+               " bytes de dados RLE, mas o arquivo só tem " + N(int64_t(dados)) +
+               " (os pixels começam no byte " + N(inicioPixels_) + ")");
     }
   }
 

@@ -16,6 +16,13 @@ inline constexpr int32_t kMaiorLado = int32_t{1} << 20;
 // Anything above it cannot be a picture we accept, so it is refused before its bytes are read.
 inline constexpr uint64_t kMaiorArquivoBmp = kMaiorNumeroDePixels * 4 + (uint64_t{1} << 20);
 
+// An RLE picture is expanded whole, so its size must be backed by its data: every two bytes of
+// the stream describe at most 255 pixels, and pixels the stream skips (end of line, delta, end of
+// bitmap) are described by nothing. A picture above kPixelsRleSemDados pixels needs at least one
+// byte of data per kPixelsPorByteRle pixels; without it a 1 KB file could make a gigapixel.
+inline constexpr uint64_t kPixelsPorByteRle = 128;
+inline constexpr uint64_t kPixelsRleSemDados = uint64_t{1} << 16;
+
 // The most images velmo-medir measures at once (--tarefas).
 inline constexpr unsigned kMaiorNumeroDeTarefas = 1024;
 

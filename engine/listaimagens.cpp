@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "erros.h"
 
@@ -41,12 +44,86 @@ bool ImagemNaLista(const std::vector<std::string>& Lista, const std::string& Cam
   return std::find(Lista.begin(), Lista.end(), Caminho) != Lista.end();
 }
 
-void AdicionarImagens(std::vector<std::string>& Lista, const std::vector<std::string>& Novas) {
-  for (const std::string& caminho : Novas) {
-    if (!ImagemNaLista(Lista, caminho)) {
-      Lista.push_back(caminho);
+ListaDeImagens::ListaDeImagens(std::vector<std::string> Caminhos) {
+  Reservar(Caminhos.size());
+  for (std::string& caminho : Caminhos) {
+    const size_t hash = std::hash<std::string_view>()(caminho);
+    uint64_t& slot = tabela_[Posicao(caminho, hash)];
+    if (slot == 0) {
+      slot = uint64_t(hash >> 32) << 32 | (lista_.size() + 1);
+    }
+    lista_.push_back(std::move(caminho));
+  }
+}
+
+size_t ListaDeImagens::Posicao(std::string_view Caminho, size_t hash) const {
+  // The slot comes from the tag alone, so that growing the table moves slots without reading
+  // (or hashing again) a single string.
+  const size_t mascara = tabela_.size() - 1;
+  const uint64_t etiqueta = uint64_t(hash >> 32);
+  for (size_t i = etiqueta & mascara;; i = (i + 1) & mascara) {
+    const uint64_t slot = tabela_[i];
+    if (slot == 0 || ((slot >> 32) == etiqueta && lista_[(slot & 0xFFFFFFFF) - 1] == Caminho)) {
+      return i;
     }
   }
+}
+
+void ListaDeImagens::Reservar(size_t entradas) {
+  // At most half the slots in use: probes stay short.
+  size_t tamanho = 16;
+  while (tamanho < 2 * entradas) {
+    tamanho *= 2;
+  }
+  if (tamanho <= tabela_.size()) {
+    return;
+  }
+  std::vector<uint64_t> antiga(tamanho, 0);
+  antiga.swap(tabela_);
+  const size_t mascara = tamanho - 1;
+  for (const uint64_t slot : antiga) {
+    if (slot != 0) {
+      size_t i = (slot >> 32) & mascara;
+      while (tabela_[i] != 0) {
+        i = (i + 1) & mascara;
+      }
+      tabela_[i] = slot;
+    }
+  }
+}
+
+bool ListaDeImagens::Contem(std::string_view Caminho) const {
+  return !tabela_.empty() && tabela_[Posicao(Caminho, std::hash<std::string_view>()(Caminho))] != 0;
+}
+
+bool ListaDeImagens::Adicionar(const std::string& Caminho) {
+  Reservar(lista_.size() + 1);
+  const size_t hash = std::hash<std::string_view>()(Caminho);
+  uint64_t& slot = tabela_[Posicao(Caminho, hash)];
+  if (slot != 0) {
+    return false;
+  }
+  slot = uint64_t(hash >> 32) << 32 | (lista_.size() + 1);
+  lista_.push_back(Caminho);
+  return true;
+}
+
+void ListaDeImagens::Adicionar(const std::vector<std::string>& Novas) {
+  Reservar(lista_.size() + Novas.size());
+  for (const std::string& caminho : Novas) {
+    Adicionar(caminho);
+  }
+}
+
+std::vector<std::string> ListaDeImagens::Soltar() {
+  tabela_.clear();
+  return std::exchange(lista_, {});
+}
+
+void AdicionarImagens(std::vector<std::string>& Lista, const std::vector<std::string>& Novas) {
+  ListaDeImagens lista(std::move(Lista));
+  lista.Adicionar(Novas);
+  Lista = lista.Soltar();
 }
 
 std::vector<std::string> BuscarImagensNaPasta(const std::string& Pasta) {

@@ -3,16 +3,49 @@
 // twice, where two paths are the same only when their bytes are equal (letter case counts), and a
 // folder contributes its entries named like BMP files. Paths are UTF-8 texts.
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmo {
+
+// A list of paths by those rules, with a hash table of its entries beside it: each test for a
+// repeat takes constant time, so building a list of n paths costs O(n), not O(n²). The table is
+// open-addressed and holds a tag of each entry's hash with its index, 8 bytes a slot, so a test
+// for a new path reads one slot and touches no string: a long list's table stays in the cache.
+class ListaDeImagens {
+ public:
+  ListaDeImagens() = default;
+  // A list that holds `Caminhos` as they are, repeats included; later additions are tested
+  // against all of them.
+  explicit ListaDeImagens(std::vector<std::string> Caminhos);
+  // Appends `Caminho` unless it is listed; true when it went in.
+  bool Adicionar(const std::string& Caminho);
+  // Appends each of `Novas` as Adicionar does, in order.
+  void Adicionar(const std::vector<std::string>& Novas);
+  bool Contem(std::string_view Caminho) const;
+  // The entries in the order they went in.
+  const std::vector<std::string>& Caminhos() const { return lista_; }
+  // Moves the entries out; the list is left empty.
+  std::vector<std::string> Soltar();
+
+ private:
+  // The slot of `Caminho`, whose hash is `hash`: its own when listed, else the empty one where it
+  // would go.
+  size_t Posicao(std::string_view Caminho, size_t hash) const;
+  void Reservar(size_t entradas);
+
+  std::vector<std::string> lista_;
+  std::vector<uint64_t> tabela_;  // 0 empty, else the hash's top 32 bits and index + 1
+};
 
 // True when some entry of `Lista` equals `Caminho` byte for byte; stops at the first match.
 bool ImagemNaLista(const std::vector<std::string>& Lista, const std::string& Caminho);
 
 // Appends to `Lista`, in the order of `Novas`, each entry not listed at the moment it is tested,
-// so repeats inside `Novas` go in once. Nothing is removed or reordered.
+// so repeats inside `Novas` go in once. Nothing is removed or reordered. Linear in the sizes of
+// both lists.
 void AdicionarImagens(std::vector<std::string>& Lista, const std::vector<std::string>& Novas);
 
 // The entries of the folder `Pasta` whose names end in ".bmp" in any letter case: hidden ones and

@@ -1,5 +1,7 @@
 #include "lote.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -31,8 +33,13 @@ TImagemLote MedirItem(const std::string& Caminho, uint8_t Metodo, const OpcoesMe
   return item;
 }
 
+bool Controle(unsigned char c) {
+  return c < 0x20 || c == 0x7F;
+}
+
 std::string CampoCsv(const std::string& valor, char separador) {
-  if (valor.find_first_of(std::string{separador, '"', '\r', '\n'}) == std::string::npos) {
+  if (std::none_of(valor.begin(), valor.end(),
+                   [&](char c) { return c == separador || c == '"' || Controle(c); })) {
     return valor;
   }
   std::string campo = "\"";
@@ -48,16 +55,95 @@ std::string CampoCsv(const std::string& valor, char separador) {
 }  // namespace
 
 std::string LinhaDeAviso(const std::string& Caminho, const std::string& Texto) {
-  return "velmo-medir: " + Caminho + ": " + Texto;
+  return "velmo-medir: " + NomeParaTerminal(Caminho) + ": " + Texto;
+}
+
+std::string NomeParaTerminal(const std::string& Nome) {
+  std::string saida;
+  saida.reserve(Nome.size());
+  auto escapar = [&](unsigned char c) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    if (c == '\n') {
+      saida += "\\n";
+    } else if (c == '\r') {
+      saida += "\\r";
+    } else if (c == '\t') {
+      saida += "\\t";
+    } else {
+      saida += {'\\', 'x', kHex[c >> 4], kHex[c & 0xF]};
+    }
+  };
+  const auto* b = reinterpret_cast<const unsigned char*>(Nome.data());
+  const size_t n = Nome.size();
+  for (size_t i = 0; i < n;) {
+    const unsigned char c = b[i];
+    if (c < 0x80) {
+      if (Controle(c)) {
+        escapar(c);
+      } else {
+        saida += char(c);
+      }
+      ++i;
+      continue;
+    }
+    // The length of a well-formed UTF-8 sequence starting at i, or 0 (RFC 3629: no overlong
+    // forms, no surrogates, nothing above U+10FFFF).
+    size_t len = 0;
+    uint32_t ponto = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+      ponto = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      ponto = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      ponto = c & 0x07;
+    }
+    for (size_t k = 1; k < len; ++k) {
+      if (i + k >= n || (b[i + k] & 0xC0) != 0x80) {
+        len = 0;
+        break;
+      }
+      ponto = ponto << 6 | (b[i + k] & 0x3F);
+    }
+    const bool valido = len > 0 &&
+                        !(len == 3 && (ponto < 0x800 || (ponto >= 0xD800 && ponto <= 0xDFFF))) &&
+                        !(len == 4 && (ponto < 0x10000 || ponto > 0x10FFFF));
+    if (!valido || (ponto >= 0x80 && ponto <= 0x9F)) {
+      // A stray byte, or a C1 control such as U+009B, which terminals read as an escape.
+      const size_t ate = valido ? len : 1;
+      for (size_t k = 0; k < ate; ++k) {
+        escapar(b[i + k]);
+      }
+      i += ate;
+      continue;
+    }
+    saida.append(Nome, i, len);
+    i += len;
+  }
+  return saida;
+}
+
+bool EhUmaDasImagens(const std::string& Caminho, const std::vector<std::string>& Imagens) {
+  struct stat alvo;
+  if (::stat(Caminho.c_str(), &alvo) != 0) {
+    return false;
+  }
+  struct stat imagem;
+  return std::any_of(Imagens.begin(), Imagens.end(), [&](const std::string& caminho) {
+    return ::stat(caminho.c_str(), &imagem) == 0 && imagem.st_dev == alvo.st_dev &&
+           imagem.st_ino == alvo.st_ino;
+  });
 }
 
 std::vector<std::string> MontarListaLote(const std::vector<std::string>& Caminhos,
                                          std::vector<std::string>& Avisos) {
-  std::vector<std::string> lista;
+  ListaDeImagens lista;
   for (const std::string& caminho : Caminhos) {
     std::error_code erro;
     if (!std::filesystem::is_directory(caminho, erro)) {
-      AdicionarImagens(lista, {caminho});
+      lista.Adicionar(caminho);
       continue;
     }
     std::string pasta = caminho;
@@ -65,12 +151,12 @@ std::vector<std::string> MontarListaLote(const std::vector<std::string>& Caminho
       pasta.pop_back();
     }
     try {
-      AdicionarImagens(lista, BuscarImagensNaPasta(pasta));
+      lista.Adicionar(BuscarImagensNaPasta(pasta));
     } catch (const ErroArquivo& e) {
       Avisos.push_back(LinhaDeAviso(pasta, e.Motivo()));
     }
   }
-  return lista;
+  return lista.Soltar();
 }
 
 std::vector<TImagemLote> MedirLote(const std::vector<std::string>& Imagens, uint8_t Metodo,
@@ -113,7 +199,13 @@ std::string ResumoDoLote(const std::vector<TImagemLote>& Itens, uint8_t Metodo,
                          const OpcoesMedicao& Opcoes) {
   TResumo resumo(Metodo, AreaAmostrada, Formato, Opcoes);
   for (const TImagemLote& item : Itens) {
-    AdicionarAoResumo(resumo, item.Figuras);
+    TFigurasImagem figuras = item.Figuras;
+    if (figuras.AreaFoliar) {
+      figuras.AreaFoliar->Arquivo = NomeParaTerminal(figuras.AreaFoliar->Arquivo);
+    } else if (figuras.OlhoDeLombo) {
+      figuras.OlhoDeLombo->Arquivo = NomeParaTerminal(figuras.OlhoDeLombo->Arquivo);
+    }
+    AdicionarAoResumo(resumo, figuras);
   }
   return resumo.Concluir();
 }

@@ -24,8 +24,18 @@ struct TImagemLote {
   bool Medida() const { return Figuras.AreaFoliar || Figuras.OlhoDeLombo; }
 };
 
-// A line velmo-medir prints on standard error about `Caminho`: "velmo-medir: CAMINHO: TEXTO".
+// A line velmo-medir prints on standard error about `Caminho`: "velmo-medir: CAMINHO: TEXTO",
+// the path as NomeParaTerminal shows it.
 std::string LinhaDeAviso(const std::string& Caminho, const std::string& Texto);
+
+// `Nome` safe to print on a terminal: control characters (C0, DEL and the C1 range) and bytes
+// that are not UTF-8 are written as escapes ("\n", "\t", "\r", else "\x1b"), so a file name
+// cannot move the cursor, clear the screen or break a line. Other text is left as it is.
+std::string NomeParaTerminal(const std::string& Nome);
+
+// True when `Caminho` is the same file (device and inode, so links and other spellings count) as
+// one of `Imagens`; false when it does not exist.
+bool EhUmaDasImagens(const std::string& Caminho, const std::vector<std::string>& Imagens);
 
 // The list of `Caminhos` by the selection page's rules: a folder adds its BMP entries (see
 // BuscarImagensNaPasta), anything else is added as the path given; repeats go in once. A folder
@@ -47,7 +57,7 @@ std::vector<TImagemLote> MedirLote(const std::vector<std::string>& Imagens, uint
 std::vector<std::string> AvisosDoLote(const std::vector<TImagemLote>& Itens);
 
 // The summary text of the measured images (TResumo, with the options of the run), without a final
-// line break.
+// line break; file names as NomeParaTerminal shows them.
 std::string ResumoDoLote(const std::vector<TImagemLote>& Itens, uint8_t Metodo,
                          double AreaAmostrada, const FormatoNumero& Formato,
                          const OpcoesMedicao& Opcoes = {});
@@ -56,7 +66,7 @@ std::string ResumoDoLote(const std::vector<TImagemLote>& Itens, uint8_t Metodo,
 // 2: one row per image (path, resolution, total, ignored, corrected and covered areas); method 3:
 // one row per counted region (path, resolution, region number from 1, area). Values have four
 // decimals with `Decimal` and no grouping; fields are separated by ";" when `Decimal` is a comma,
-// by "," otherwise, and quoted when they hold the separator, a quote or a line break.
+// by "," otherwise, and quoted when they hold the separator, a quote or a control character.
 std::string CsvDoLote(const std::vector<TImagemLote>& Itens, uint8_t Metodo,
                       const std::string& Decimal);
 

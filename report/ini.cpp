@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <array>
+#include <string_view>
 
 #include "dialogos.h"
+#include "erros.h"
+#include "substituicao.h"
 
 namespace velmo {
 
@@ -26,17 +28,19 @@ QString CaminhoArquivo(const QString& pasta) {
   return QDir(pasta).filePath(kArquivoConfiguracao);
 }
 
+// The file is replaced, never written through: QSaveFile would follow a link at the file's name
+// and overwrite the link's target.
 bool GravarEm(const QString& pasta, const QByteArray& conteudo) {
   if (pasta.isEmpty() || !QDir().mkpath(pasta))
     return false;
-  QSaveFile arquivo(CaminhoArquivo(pasta));
-  if (!arquivo.open(QIODevice::WriteOnly))
-    return false;
-  if (arquivo.write(conteudo) != conteudo.size()) {
-    arquivo.cancelWriting();
+  try {
+    ArquivoSubstituto arquivo(QFile::encodeName(CaminhoArquivo(pasta)).toStdString());
+    arquivo.Escrever(std::string_view(conteudo.constData(), size_t(conteudo.size())));
+    arquivo.Concluir();
+    return true;
+  } catch (const ErroArquivo&) {
     return false;
   }
-  return arquivo.commit();
 }
 
 }  // namespace
@@ -148,7 +152,9 @@ TTextosRelatorio ConfiguracaoRelatorio::Ler() const {
   QFile arquivo(caminho);
   if (caminho.isEmpty() || !arquivo.open(QIODevice::ReadOnly))
     return {};
-  const QByteArray conteudo = arquivo.readAll();
+  // Only the start of a file is read: the three values fit in it many times over, and a huge
+  // file must not take minutes and gigabytes.
+  const QByteArray conteudo = arquivo.read(kMaiorArquivoIni);
   const QString responsavel = DeWindows1252(kChaveResponsavel);
   return {LerValorIni(conteudo, kTituloAplicacao, responsavel),
           LerValorIni(conteudo, kTituloAplicacao, QStringLiteral("PROJETO")),

@@ -31,6 +31,8 @@ inline constexpr char Icone[] = ":/figuras/icone.svg";                  // the p
 
 // The longest settings value read back, as a 2,048-byte buffer with its terminator would hold.
 constexpr int kTamanhoValorIni = 2047;
+// The most bytes read from a settings file; the rest of a longer file is ignored.
+constexpr qint64 kMaiorArquivoIni = 64 * 1024;
 // The longest image name a report row holds.
 constexpr int kTamanhoNome = 255;
 

@@ -110,9 +110,7 @@ void TfrmCentralizador::closeEvent(QCloseEvent* evento) {
 }
 
 void TfrmCentralizador::FormClose() {
-  const QString copia = CaminhoManualTemporario();
-  if (QFileInfo::exists(copia))
-    QFile::remove(copia);
+  RemoverManualTemporario();
   if (frmCentralizador == this)
     frmCentralizador = nullptr;
 }

@@ -3,6 +3,7 @@
 // single files and whole folders; no path is listed twice (paths equal byte for byte, letter case
 // counts). "&Avançar >" copies the list into FImagens; "< &Voltar" drops the changes.
 
+#include <QByteArray>
 #include <QSet>
 
 #include "Centralizador.h"

@@ -282,6 +282,37 @@ TEST(ImagemBmp, Rle4ComSequenciasAlternadas) {
   EXPECT_EQ(Decodificar(bytes), (Pixels{{R, G, R, G, R, B, W}}));
 }
 
+// A large RLE picture whose stream spells out every pixel, as writers do, is within the bound
+// its data sets: runs of 255 pixels, two bytes each, and an end of line per row.
+TEST(ImagemBmp, BombaRleNaoRecusaFluxoQueDescreveCadaPixel) {
+  const int32_t largura = 1020;
+  const int32_t altura = 400;  // 408,000 pixels, above the size free of the data rule
+  Variante v;
+  v.bits = 8;
+  v.compressao = 1;
+  v.paleta = {W, K};
+  auto bytes = teste::EscreverBmp({{W}}, v);
+  bytes.resize(54 + 8);
+  for (int32_t y = 0; y < altura; ++y) {
+    for (int i = 0; i < 4; ++i) {
+      bytes.insert(bytes.end(), {255, uint8_t(y % 2)});
+    }
+    bytes.insert(bytes.end(), {0, 0});
+  }
+  bytes.insert(bytes.end(), {0, 1});
+  for (const auto& [at, valor] : {std::pair{18, largura}, {22, altura}}) {
+    for (int i = 0; i < 4; ++i) {
+      bytes[size_t(at + i)] = uint8_t(valor >> (8 * i));
+    }
+  }
+  const ImagemBmp img = ImagemBmp::Decodificar(bytes, "grande.bmp");
+  ASSERT_EQ(img.Largura(), largura);
+  ASSERT_EQ(img.Altura(), altura);
+  std::vector<uint32_t> linha(static_cast<size_t>(largura));
+  img.LerLinha(0, linha.data());  // the top row is the file's last: 399, odd
+  EXPECT_EQ(std::count(linha.begin(), linha.end(), K), largura);
+}
+
 // ---- Files that are not bitmaps, or not ones we decode ----
 
 enum class Tipo { Invalido, NaoSuportado };
@@ -493,6 +524,23 @@ const CasoQuebrado kQuebrados[] = {
        return Alterado(Alterado(Rle8({0, 1}), 18, 40000), 22, 40000);
      },
      Tipo::NaoSuportado, "a largura 40000 × altura 40000 passa do limite de 1073741824 pixels"},
+    // RLE bombs: a few bytes of stream that would expand to a huge picture; every two bytes of
+    // stream describe at most 255 pixels, so 2 bytes back at most 256 of the 128-per-byte rule.
+    {"BombaRle8GigapixelEmDoisBytes",
+     [] {
+       return Alterado(Alterado(Rle8({0, 1}), 18, 32768), 22, 32768);
+     },
+     Tipo::Invalido,
+     "a largura 32768 × altura 32768 pede ao menos 8388608 bytes de dados RLE, mas o arquivo só "
+     "tem 2"},
+    {"BombaRle4SoDeFinsDeLinha",
+     [] {
+       auto b = Alterado(Alterado(Rle8(std::vector<uint8_t>(2000, 0)), 18, 20000), 22, 1000);
+       b[28] = 4;
+       b[30] = 2;
+       return b;
+     },
+     Tipo::Invalido, "a largura 20000 × altura 1000 pede ao menos 156250 bytes de dados RLE"},
     {"LarguraZeroComMilhoesDeLinhas",
      [] { return Alterado(Alterado(Primeiros(Info24(), 54), 18, 0), 22, 2000000000); },
      Tipo::NaoSuportado,

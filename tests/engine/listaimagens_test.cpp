@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -57,6 +58,32 @@ TEST(ImagemNaLista, ComparaBytesExatos) {
   EXPECT_FALSE(ImagemNaLista(lista, "/a/AÇÃO.bmp"));
   EXPECT_FALSE(ImagemNaLista(lista, "/a/b.bmp "));
   EXPECT_FALSE(ImagemNaLista({}, ""));
+}
+
+// The duplicate check by scanning the list made adding n files cost O(n²); the hash set that
+// replaced the scan must keep the scan's answers. Against the scan itself, written here, on a
+// long mixed sequence with many repeats, and after moving the entries out.
+TEST(ListaDeImagens, DuplicadosPorConjuntoDaoOMesmoQueVarrerALista) {
+  Lista esperado;
+  ListaDeImagens lista;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string caminho =
+        "/f/" + std::to_string((i * 7919) % 1009) + (i % 3 ? ".bmp" : ".BMP");
+    const bool novo = std::find(esperado.begin(), esperado.end(), caminho) == esperado.end();
+    if (novo) {
+      esperado.push_back(caminho);
+    }
+    ASSERT_EQ(lista.Adicionar(caminho), novo) << caminho;
+    ASSERT_TRUE(lista.Contem(caminho));
+  }
+  Lista antes = {esperado[5], "/outro.bmp"};
+  AdicionarImagens(antes, esperado);
+  Lista semOQuinto = esperado;
+  semOQuinto.erase(semOQuinto.begin() + 5);
+  EXPECT_EQ(Lista(antes.begin() + 2, antes.end()), semOQuinto);
+  EXPECT_EQ(lista.Soltar(), esperado);
+  EXPECT_FALSE(lista.Contem(esperado[0]));
+  EXPECT_TRUE(lista.Adicionar(esperado[0]));
 }
 
 class BuscarImagensTest : public testing::Test {

@@ -2,7 +2,13 @@
 // the two messages, and the removal of the temporary copy when the main window closes. Folders
 // that cannot be written are paths under a regular file, which even root cannot create.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <optional>
@@ -49,6 +55,9 @@ class AjudaTest : public QObject {
     QFile recurso(QStringLiteral(":/PDFFILE/MANUALVELMO"));
     QVERIFY(recurso.open(QIODevice::ReadOnly));
     manual_ = recurso.readAll();
+    for (const char* nome : {"TMPDIR", "XDG_RUNTIME_DIR"})
+      if (qEnvironmentVariableIsSet(nome))
+        ambiente_[nome] = qgetenv(nome);
   }
 
   void init() {
@@ -60,7 +69,16 @@ class AjudaTest : public QObject {
     dialogos_.emplace();
     dialogos_->PastaDoExecutavel = executavel_;
   }
-  void cleanup() { dialogos_.reset(); }
+  void cleanup() {
+    dialogos_.reset();
+    RemoverManualTemporario();
+    for (const char* nome : {"TMPDIR", "XDG_RUNTIME_DIR"}) {
+      if (ambiente_.contains(nome))
+        qputenv(nome, ambiente_[nome]);
+      else
+        qunsetenv(nome);
+    }
+  }
 
   void manualEmbutidoEhUmPdf() {
     QVERIFY(manual_.startsWith("%PDF-"));
@@ -101,15 +119,65 @@ class AjudaTest : public QObject {
     QVERIFY(!QFile::exists(copia));
   }
 
-  // A file already in TEMP is trusted as the manual: opened as found, not rewritten.
+  // A file already in TEMP with the manual's contents, as a run that did not close leaves it, is
+  // opened as found, not rewritten, and not removed on closing: this run did not write it.
   void copiaTemporariaExistenteEhUsada() {
     DialogosDeTeste& dialogos = *dialogos_;
     executavel_ = dialogos.PastaDoExecutavel = semGravacao_;
     const QString copia = temp_ + "/Manual VELMO.pdf";
-    Escrever(copia, "cópia antiga");
+    Escrever(copia, manual_);
+    const QDateTime antes = QFileInfo(copia).lastModified();
+    QTest::qWait(20);
     AbrirAjuda();
-    QCOMPARE(Ler(copia), QByteArray("cópia antiga"));
+    QCOMPARE(QFileInfo(copia).lastModified(), antes);
     QCOMPARE(dialogos.Documentos, QStringList{copia});
+    RemoverManualTemporario();
+    QCOMPARE(Ler(copia), manual_);
+  }
+
+  // Closing the program deleted any "Manual VELMO.pdf" in the temporary folder, and a link or
+  // another user's file planted there was followed or opened. Only a regular file of this user's
+  // with the manual's contents is used; anything else is left as it is, nothing is written
+  // through it, and the extraction fails. Closing removes nothing that this run did not write.
+  void arquivoAlheioNaPastaTemporaria_data() {
+    QTest::addColumn<QString>("plantado");
+    QTest::newRow("arquivo do usuário") << "usuário";
+    QTest::newRow("link para uma cópia do manual") << "link";
+    QTest::newRow("link pendente") << "pendente";
+    QTest::newRow("manual de outro dono") << "outro dono";
+  }
+  void arquivoAlheioNaPastaTemporaria() {
+    QFETCH(QString, plantado);
+    DialogosDeTeste& dialogos = *dialogos_;
+    executavel_ = dialogos.PastaDoExecutavel = semGravacao_;
+    const QString copia = temp_ + "/Manual VELMO.pdf";
+    const QString alvo = pasta_.filePath("alvo.pdf");
+    QFile::remove(alvo);
+    if (plantado == "usuário") {
+      Escrever(copia, "%PDF-1.4 meu próprio manual");
+    } else if (plantado == "outro dono") {
+      if (::geteuid() != 0)
+        QSKIP("só o root cria um arquivo de outro dono");
+      Escrever(copia, manual_);
+      QCOMPARE(::chown(QFile::encodeName(copia).constData(), 4242, 4242), 0);
+    } else {
+      if (plantado == "link")
+        Escrever(alvo, manual_);
+      QVERIFY(QFile::link(alvo, copia));
+    }
+    const QByteArray antes = Ler(copia);
+    AbrirAjuda();
+    QCOMPARE(dialogos.Mensagens.size(), 1);
+    QCOMPARE(dialogos.Mensagens[0].Texto, kExtracao);
+    QVERIFY(dialogos.Documentos.isEmpty());
+    {
+      TfrmCentralizador janela;
+      frmCentralizador = &janela;
+      janela.close();
+    }
+    QCOMPARE(Ler(copia), antes);
+    QCOMPARE(QFileInfo(copia).isSymLink(), plantado == "link" || plantado == "pendente");
+    QCOMPARE(QFile::exists(alvo), plantado == "link");
   }
 
   // Neither place can be written: the extraction message at every click, nothing opened.
@@ -156,20 +224,82 @@ class AjudaTest : public QObject {
     QVERIFY(dialogos.Mensagens.isEmpty());
   }
 
-  // TEMP when set and not empty, else the system's temporary folder.
+  // TEMP when set and not empty; without it, never a folder others can enter: XDG_RUNTIME_DIR
+  // when it is private, else a 0700 folder of this user's under the system's temporary folder
+  // (here a shared 1777 folder of the test's), and nothing when what is there is a link or open
+  // to others.
   void pastaTemporaria_data() {
     QTest::addColumn<QByteArray>("temp");
-    QTest::addColumn<QString>("esperado");
-    QTest::newRow("TEMP definida") << QByteArray("/var/tmp/meu") << "/var/tmp/meu/Manual VELMO.pdf";
-    QTest::newRow("TEMP vazia") << QByteArray("") << QDir::tempPath() + "/Manual VELMO.pdf";
+    QTest::addColumn<QString>("execucao");  // XDG_RUNTIME_DIR: "privada", "compartilhada" or ""
+    QTest::addColumn<QString>("plantado");  // what is at the shared folder's "velmo-UID" first
+    QTest::addColumn<QString>("esperado");  // "temp", "privada", "propria" or "" (none)
+    QTest::newRow("TEMP definida") << QByteArray("/var/tmp/meu") << "privada"
+                                   << ""
+                                   << "temp";
+    QTest::newRow("XDG_RUNTIME_DIR privada") << QByteArray() << "privada"
+                                             << ""
+                                             << "privada";
+    QTest::newRow("sem XDG_RUNTIME_DIR") << QByteArray() << ""
+                                         << ""
+                                         << "propria";
+    QTest::newRow("XDG_RUNTIME_DIR compartilhada") << QByteArray("") << "compartilhada"
+                                                   << ""
+                                                   << "propria";
+    QTest::newRow("pasta própria já existe") << QByteArray() << ""
+                                             << "pasta 0700"
+                                             << "propria";
+    QTest::newRow("pasta própria aberta a outros") << QByteArray() << ""
+                                                   << "pasta 0777"
+                                                   << "";
+    QTest::newRow("link no lugar da pasta própria") << QByteArray() << ""
+                                                    << "link"
+                                                    << "";
   }
   void pastaTemporaria() {
     QFETCH(QByteArray, temp);
+    QFETCH(QString, execucao);
+    QFETCH(QString, plantado);
     QFETCH(QString, esperado);
+    const QString privada = pasta_.filePath("execucao");
+    const QString compartilhada = pasta_.filePath("tmp");
+    const QString propria = compartilhada + "/velmo-" + QString::number(::geteuid());
+    QDir(privada).removeRecursively();
+    QDir(compartilhada).removeRecursively();
+    QVERIFY(QDir().mkpath(privada) && QDir().mkpath(compartilhada));
+    ::chmod(QFile::encodeName(privada).constData(), 0700);
+    ::chmod(QFile::encodeName(compartilhada).constData(), 01777);
+    if (plantado.startsWith("pasta")) {
+      QVERIFY(QDir().mkpath(propria));
+      ::chmod(QFile::encodeName(propria).constData(), plantado.endsWith("0700") ? 0700 : 0777);
+    } else if (plantado == "link") {
+      QVERIFY(QFile::link(privada, propria));
+    }
     qputenv("TEMP", temp);
-    QCOMPARE(CaminhoManualTemporario(), esperado);
-    qunsetenv("TEMP");
-    QCOMPARE(CaminhoManualTemporario(), QDir::tempPath() + "/Manual VELMO.pdf");
+    qputenv("TMPDIR", QFile::encodeName(compartilhada));
+    if (execucao.isEmpty())
+      qunsetenv("XDG_RUNTIME_DIR");
+    else
+      qputenv("XDG_RUNTIME_DIR",
+              QFile::encodeName(execucao == "privada" ? privada : compartilhada));
+
+    const QString caminho = CaminhoManualTemporario();
+    const QString pasta = esperado == "temp"      ? QString::fromLocal8Bit(temp)
+                          : esperado == "privada" ? privada
+                          : esperado == "propria" ? propria
+                                                  : QString();
+    QCOMPARE(caminho, pasta.isEmpty() ? QString() : pasta + "/Manual VELMO.pdf");
+    if (esperado == "propria") {
+      QFileInfo info(propria);
+      QVERIFY(info.isDir() && !info.isSymLink());
+      QCOMPARE(int(info.permissions() & 0x0077), 0);  // nothing for the group or others
+    }
+    if (esperado.isEmpty()) {
+      DialogosDeTeste& dialogos = *dialogos_;
+      dialogos.PastaDoExecutavel = semGravacao_;
+      QString extraido;
+      QVERIFY(!ExtrairManual(extraido));
+      QVERIFY(!QFile::exists(privada + "/Manual VELMO.pdf"));
+    }
   }
 
  private:
@@ -179,6 +309,7 @@ class AjudaTest : public QObject {
   QString temp_;
   QByteArray manual_;
   std::optional<DialogosDeTeste> dialogos_;
+  QMap<QByteArray, QByteArray> ambiente_;
 };
 
 QTEST_MAIN(AjudaTest)

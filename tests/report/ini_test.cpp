@@ -170,6 +170,46 @@ class IniTest : public QObject {
     QCOMPARE(c.Ler().Projeto, QStringLiteral("novo"));
     QCOMPARE(QDir(exe_).entryList(QDir::Files).size(), 2);  // no temporary file left behind
   }
+
+  // Saving wrote through a symbolic link at the file's name and overwrote the link's target,
+  // also a dangling link's. The link is replaced by a regular file; its target stays as it was.
+  void gravacaoSeguiaLinkSimbolico_data() {
+    QTest::addColumn<bool>("alvoExiste");
+    QTest::newRow("alvo existente") << true;
+    QTest::newRow("link pendente") << false;
+  }
+  void gravacaoSeguiaLinkSimbolico() {
+    QFETCH(bool, alvoExiste);
+    const QString alvo = QString::fromStdString((*pasta_ / "alheio.txt").string());
+    if (alvoExiste)
+      Escrever(alvo, "dados de outra pessoa");
+    QVERIFY(QFile::link(alvo, ArquivoExe()));
+    ConfiguracaoRelatorio c(exe_, usuario_);
+    c.Gravar({QString(), QStringLiteral("novo"), QString()});
+    QVERIFY(!QFileInfo(ArquivoExe()).isSymLink());
+    QCOMPARE(Ler(alvo), alvoExiste ? QByteArray("dados de outra pessoa") : QByteArray("<ausente>"));
+    QCOMPARE(c.Ler().Projeto, QStringLiteral("novo"));
+    QCOMPARE(QDir(exe_).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
+  }
+
+  // A settings file of 1 GB took 40 s and 3 GB to read. Only its first 64 KiB are read, with no
+  // error: the key there is found, one after it is not, whatever the file's size. A sparse file
+  // of 1 GB costs no disk.
+  void arquivoEnormeLidoInteiro() {
+    const QByteArray inicio = "[VELMO - Arvelim]\r\nPROJETO=achado\r\n";
+    QByteArray dados = inicio + QByteArray(64 * 1024 - inicio.size() - 14, ' ') + "\r\n";
+    dados += "TRATAMENTO=xyz\r\n";  // its "x" is the last byte read
+    dados += "RESP\xc1NSAVEL=fora\r\n";
+    Escrever(ArquivoExe(), dados);
+    QFile arquivo(ArquivoExe());
+    QVERIFY(arquivo.open(QIODevice::ReadWrite));
+    QVERIFY(arquivo.resize(qint64(1) << 30));
+    arquivo.close();
+    const TTextosRelatorio t = ConfiguracaoRelatorio(exe_, usuario_).Ler();
+    QCOMPARE(t.Projeto, QStringLiteral("achado"));
+    QCOMPARE(t.Tratamento, QStringLiteral("x"));
+    QCOMPARE(t.Responsavel, QString());
+  }
 };
 
 QTEST_MAIN(IniTest)

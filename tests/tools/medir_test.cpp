@@ -1,14 +1,19 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bmp_teste.h"
@@ -73,6 +78,36 @@ Execucao Rodar(const Textos& argumentos, const Textos& ambiente = {"LC_ALL=pt_BR
   std::filesystem::remove(saida);
   std::filesystem::remove(erros);
   return r;
+}
+
+// Starts velmo-medir with standard output and error going to `saida` and returns at once.
+pid_t Iniciar(const Textos& argumentos, const char* saida) {
+  std::vector<std::string> args{VELMO_MEDIR};
+  args.insert(args.end(), argumentos.begin(), argumentos.end());
+  std::vector<char*> argv;
+  for (auto& a : args) {
+    argv.push_back(a.data());
+  }
+  argv.push_back(nullptr);
+  std::string ambiente = "LC_ALL=pt_BR.UTF-8";
+  char* envp[] = {ambiente.data(), nullptr};
+  posix_spawn_file_actions_t acoes;
+  posix_spawn_file_actions_init(&acoes);
+  posix_spawn_file_actions_addopen(&acoes, 1, saida, O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&acoes, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  posix_spawn(&pid, VELMO_MEDIR, &acoes, nullptr, argv.data(), envp);
+  posix_spawn_file_actions_destroy(&acoes);
+  return pid;
+}
+
+Textos Entradas(const std::filesystem::path& pasta) {
+  Textos nomes;
+  for (const auto& e : std::filesystem::directory_iterator(pasta)) {
+    nomes.push_back(e.path().filename().string());
+  }
+  std::sort(nomes.begin(), nomes.end());
+  return nomes;
 }
 
 std::vector<uint8_t> FolhaPequena() {
@@ -472,6 +507,111 @@ TEST_F(MedirTest, TarefasNaoMudamASaida) {
     EXPECT_EQ(Ler(D() + "/quatro.csv"), Ler(D() + "/um.csv"));
     EXPECT_EQ(std::count(um.saida.begin(), um.saida.end(), '#'), 10 + 1);
   }
+}
+
+// "--csv" naming one of the input images used to replace the picture with the CSV. The same file
+// is found by its identity, whatever the spelling: the path itself, "./", a hard link, a symbolic
+// link and a picture that a folder argument brings in.
+TEST_F(MedirTest, CsvQueEhImagemDeEntradaSubstituiaAImagem) {
+  const std::string imagem = Arquivo("fotos/a.bmp", FolhaPequena());
+  const std::string outra = Arquivo("b.bmp", FolhaPequena());
+  std::filesystem::create_hard_link(imagem, D() + "/duro.bmp");
+  std::filesystem::create_symlink(imagem, D() + "/link.csv");
+  struct Caso {
+    const char* nome;
+    std::string csv;
+    Textos entradas;
+  } casos[] = {
+      {"MesmoCaminho", imagem, {outra, imagem}},
+      {"PontoBarra", D() + "/fotos/./a.bmp", {imagem}},
+      {"LinkDuro", D() + "/duro.bmp", {outra, imagem}},
+      {"LinkSimbolico", D() + "/link.csv", {imagem}},
+      {"ImagemDaPasta", imagem, {D() + "/fotos"}},
+  };
+  const std::string antes = Ler(imagem);
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Textos argumentos = {"--metodo", "1", "--csv", c.csv};
+    argumentos.insert(argumentos.end(), c.entradas.begin(), c.entradas.end());
+    const auto r = Rodar(argumentos);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.saida, "");
+    EXPECT_EQ(r.erros,
+              "velmo-medir: o arquivo CSV \"" + c.csv + "\" é também uma imagem de entrada\n");
+    EXPECT_EQ(Ler(imagem), antes);
+  }
+  EXPECT_EQ(Entradas(pasta_ / "fotos"), Textos{"a.bmp"});
+}
+
+// A run that failed (here: standard output cannot be written) or was stopped used to leave an
+// existing CSV truncated. Now it is replaced only at the end; a stopped run leaves it as it was
+// and no temporary file beside it.
+TEST_F(MedirTest, CsvAntigoTruncadoPorExecucaoQueFalhaOuEhInterrompida) {
+  const std::string boa = Arquivo("boa.bmp", FolhaPequena());
+  const std::string csv = D() + "/saida.csv";
+  const std::string antigo = "resultado antigo\r\n";
+  teste::Gravar(csv, {antigo.begin(), antigo.end()});
+  chmod(csv.c_str(), 0640);
+
+  {
+    SCOPED_TRACE("saída padrão cheia");
+    const pid_t pid = Iniciar({"--metodo", "1", "--csv", csv, boa}, "/dev/full");
+    int estado = 0;
+    ASSERT_EQ(waitpid(pid, &estado, 0), pid);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 2) << estado;
+    EXPECT_EQ(Ler(csv), antigo);
+    EXPECT_EQ(Entradas(pasta_.Caminho()), (Textos{"boa.bmp", "saida.csv"}));
+  }
+
+  // A FIFO with no writer holds the run in its first image until the signal comes.
+  const std::string fifo = D() + "/espera.bmp";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const int sinal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sinal);
+    const pid_t pid = Iniciar({"--metodo", "1", "--csv", csv, fifo, boa}, "/dev/null");
+    ASSERT_GT(pid, 0);
+    auto temporarios = [&] { return Entradas(pasta_.Caminho()).size() - 3; };
+    for (int i = 0; i < 1000 && temporarios() == 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(temporarios(), 1u);
+    kill(pid, sinal);
+    int estado = 0;
+    ASSERT_EQ(waitpid(pid, &estado, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == sinal) << estado;
+    EXPECT_EQ(Ler(csv), antigo);
+    EXPECT_EQ(Entradas(pasta_.Caminho()), (Textos{"boa.bmp", "espera.bmp", "saida.csv"}));
+  }
+
+  // A finished run replaces the file, keeping its permissions.
+  const auto r = Rodar({"--metodo", "1", "--csv", csv, boa});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(Ler(csv).starts_with("arquivo;")) << Ler(csv);
+  struct stat info {};
+  stat(csv.c_str(), &info);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(Entradas(pasta_.Caminho()), (Textos{"boa.bmp", "espera.bmp", "saida.csv"}));
+}
+
+// File names with control characters and bytes that are not UTF-8 went to the terminal raw, where
+// an escape sequence in a name acts on the terminal. Terminal lines and the summary escape them;
+// the CSV keeps the name's bytes in a quoted field.
+TEST_F(MedirTest, NomeComCaracteresDeControleIaCruParaOTerminal) {
+  const std::string nome = "a\nb\x1b[2Jc\x7f\xff\xc2\x9b\tç.bmp";
+  const std::string visto = "a\\nb\\x1b[2Jc\\x7f\\xff\\xc2\\x9b\\tç.bmp";
+  const std::string boa = Arquivo(nome, FolhaPequena());
+  const std::string ruim = Arquivo("r\x1b.bmp", {'B', 'M', 1, 2, 3});
+  const auto r = Rodar({"--metodo", "1", boa, ruim});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.saida, teste::BlocoFolhaPequena(D() + "/" + visto) +
+                         "# TOTALIZADORES:\n  - Área foliar (cm²)...: 0,4012\n");
+  EXPECT_EQ(r.erros, Ignorado(D() + "/r\\x1b.bmp", kCurto5));
+
+  const auto csv = Rodar({"--metodo", "1", "--csv", "-", boa}, {"LC_ALL=en_US.UTF-8"});
+  EXPECT_EQ(csv.saida,
+            "arquivo,resolucao_dpi,area_total_cm2,area_ignorada_cm2,area_corrigida_cm2,"
+            "area_coberta_cm2\r\n\"" +
+                boa + "\",254,1.0000,0.5988,0.0010,0.4012\r\n");
 }
 
 }  // namespace

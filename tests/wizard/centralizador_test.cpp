@@ -72,24 +72,39 @@ class CentralizadorTest : public QObject {
     QVERIFY(!frmGeral && !frmMetodo);
   }
 
-  // Every way out closes the main window, which removes the manual's temporary copy, and
-  // destroys the window, which closes the page still open.
+  // Every way out closes the main window, which removes the manual's temporary copy that this
+  // run wrote (never a file of that name someone else put there), and destroys the window,
+  // which closes the page still open.
   void saida_data() {
     QTest::addColumn<QString>("como");
-    QTest::addColumn<bool>("comCopia");
-    QTest::newRow("Cancelar com cópia") << "Cancelar" << true;
-    QTest::newRow("Cancelar sem cópia") << "Cancelar" << false;
-    QTest::newRow("botão fechar com cópia") << "fechar" << true;
-    QTest::newRow("botão fechar na página de método") << "fechar no método" << true;
-    QTest::newRow("Cancelar na página de método") << "Cancelar no método" << true;
+    QTest::addColumn<QString>("copia");  // "desta execução", "do usuário" or ""
+    QTest::newRow("Cancelar com cópia") << "Cancelar"
+                                        << "desta execução";
+    QTest::newRow("Cancelar sem cópia") << "Cancelar"
+                                        << "";
+    QTest::newRow("botão fechar com cópia") << "fechar"
+                                            << "desta execução";
+    QTest::newRow("botão fechar na página de método") << "fechar no método"
+                                                      << "desta execução";
+    QTest::newRow("Cancelar na página de método") << "Cancelar no método"
+                                                  << "desta execução";
+    QTest::newRow("arquivo do usuário fica") << "Cancelar"
+                                             << "do usuário";
   }
   void saida() {
     QFETCH(QString, como);
-    QFETCH(bool, comCopia);
-    if (comCopia)
-      CriarArquivo(copia_);
+    QFETCH(QString, copia);
     DialogosDeTeste dialogos;
-    const int codigo = ExecutarCom([como] {
+    if (copia == "do usuário")
+      CriarArquivo(copia_);
+    // The executable's folder cannot be written (a path under a file), so "A&juda" writes the
+    // copy to TEMP.
+    CriarArquivo(pasta_.filePath("arquivo"));
+    dialogos.PastaDoExecutavel = pasta_.filePath("arquivo/programa");
+    const bool ajuda = copia == "desta execução";
+    const int codigo = ExecutarCom([como, ajuda] {
+      if (ajuda)
+        frmGeral->btnAjuda->click();
       if (como.endsWith("no método")) {
         frmGeral->btnAvancar->click();
         QVERIFY(frmMetodo);
@@ -99,8 +114,9 @@ class CentralizadorTest : public QObject {
       else
         frmCentralizador->close();
     });
+    QCOMPARE(dialogos.Documentos, ajuda ? QStringList{copia_} : QStringList());
     QCOMPARE(codigo, 0);
-    QVERIFY(!QFile::exists(copia_));
+    QCOMPARE(QFile::exists(copia_), copia == "do usuário");
     QVERIFY(!frmCentralizador);
     QVERIFY(!frmGeral);
     QVERIFY(!frmMetodo);

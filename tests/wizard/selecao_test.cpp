@@ -272,6 +272,23 @@ class SelecaoTest : public QObject {
     QCOMPARE(Lista(*pagina), (QStringList{"/c.bmp", "/b.bmp", "/a.bmp"}));
   }
 
+  // The repeat test keeps a set of the listed paths beside the list instead of scanning it; the
+  // set must follow removals, or a removed path could never be added again and a listed one
+  // would go in twice.
+  void removidoPodeVoltarAListaSemRepetir() {
+    TfrmSelecao* pagina = AbrirCom({"/a.bmp", "/b.bmp", "/c.bmp"});
+    DialogosDeTeste dialogos;
+    pagina->lbxPath->item(0)->setSelected(true);
+    pagina->lbxPath->item(2)->setSelected(true);
+    pagina->btnRemover->click();
+    QVERIFY(!pagina->ImagemNaLista("/a.bmp"));
+    QVERIFY(pagina->ImagemNaLista("/b.bmp"));
+    dialogos.ProximaEscolha({"/c.bmp", "/b.bmp", "/a.bmp", "/c.bmp"});
+    pagina->btnAddImagens->click();
+    QCOMPARE(Lista(*pagina), (QStringList{"/b.bmp", "/c.bmp", "/a.bmp"}));
+    QVERIFY(pagina->ImagemNaLista("/a.bmp") && pagina->ImagemNaLista("/c.bmp"));
+  }
+
   // "&Avançar >" leaves exactly the listed paths, in order, in FImagens; "< &Voltar" leaves
   // FImagens as it was, so coming back shows the old list.
   void avancarEVoltar() {
