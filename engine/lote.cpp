@@ -52,7 +52,8 @@ std::string LinhaDeAviso(const std::string& Caminho, const std::string& Texto) {
 }
 
 std::vector<std::string> MontarListaLote(const std::vector<std::string>& Caminhos,
-                                         std::vector<std::string>& Avisos) {
+                                         std::vector<std::string>& Avisos,
+                                         FormatosDaPasta Formatos) {
   std::vector<std::string> lista;
   for (const std::string& caminho : Caminhos) {
     std::error_code erro;
@@ -65,7 +66,7 @@ std::vector<std::string> MontarListaLote(const std::vector<std::string>& Caminho
       pasta.pop_back();
     }
     try {
-      AdicionarImagens(lista, BuscarImagensNaPasta(pasta));
+      AdicionarImagens(lista, BuscarImagensNaPasta(pasta, Formatos));
     } catch (const ErroArquivo& e) {
       Avisos.push_back(LinhaDeAviso(pasta, e.Motivo()));
     }

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   }
 
   std::vector<std::string> avisos;
-  const std::vector<std::string> lista = MontarListaLote(op.Caminhos, avisos);
+  const std::vector<std::string> lista = MontarListaLote(op.Caminhos, avisos, op.Formatos);
   const std::vector<TImagemLote> itens = MedirLote(lista, op.Metodo, op.Tarefas, op.Medicao);
   const bool algumaIgnorada =
       !avisos.empty() || std::any_of(itens.begin(), itens.end(),

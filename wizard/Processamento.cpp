@@ -104,8 +104,8 @@ void TfrmProcessamento::Medir(const QString& caminho, TResumo& resumo, Progresso
                               QStringList& avisos) {
   const std::string arquivo = QFile::encodeName(caminho).toStdString();
   try {
-    // The window has no measurement options yet: every one at its default.
-    TMedicao medicao = MedirImagem(arquivo, frmCentralizador->FMetodo, {}, &progresso);
+    TMedicao medicao = MedirImagem(arquivo, frmCentralizador->FMetodo,
+                                   frmCentralizador->FOpcoes.Medicao, &progresso);
     AdicionarAoResumo(resumo, medicao.Figuras);
     if (medicao.AreaFoliar)
       frmCentralizador->FAreasFoliares.push_back(std::move(medicao.AreaFoliar));
@@ -133,7 +133,8 @@ void TfrmProcessamento::btnAvancarClick() {
                 this);
     return;
   }
-  TResumo resumo(frmCentralizador->FMetodo, frmCentralizador->FAreaAmostrada, FormatoDoUsuario());
+  TResumo resumo(frmCentralizador->FMetodo, frmCentralizador->FAreaAmostrada, FormatoDoUsuario(),
+                 frmCentralizador->FOpcoes.Medicao);
   frmCentralizador->LimparAnalises();
 
   FEmExecucao = true;
