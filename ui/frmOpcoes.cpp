@@ -37,9 +37,11 @@ DialogoOpcoes::DialogoOpcoes(const OpcoesDaJanela& Opcoes, QWidget* pai) : QDial
 
   cmbFundo = new QComboBox(this);
   cmbFundo->setObjectName("cmbFundo");
-  cmbFundo->addItems({QStringLiteral("Exato (só o branco puro)"),
-                      QStringLiteral("Automático (limiar de cada imagem)"),
-                      QStringLiteral("Limiar de cinza")});
+  // Each item carries its rule: the list's order is not the enumeration's.
+  cmbFundo->addItem(QStringLiteral("Exato (só o branco puro)"), int(RegraFundo::Exato));
+  cmbFundo->addItem(QStringLiteral("Automático (limiar de cada imagem)"),
+                    int(RegraFundo::Automatico));
+  cmbFundo->addItem(QStringLiteral("Limiar de cinza"), int(RegraFundo::Limiar));
   spnLimiar = new QSpinBox(this);
   spnLimiar->setObjectName("spnLimiar");
   spnLimiar->setRange(0, 255);
@@ -94,7 +96,7 @@ DialogoOpcoes::DialogoOpcoes(const OpcoesDaJanela& Opcoes, QWidget* pai) : QDial
   principal->addWidget(botoes);
   principal->setSizeConstraint(QLayout::SetFixedSize);
 
-  cmbFundo->setCurrentIndex(int(Opcoes.Medicao.Fundo));
+  cmbFundo->setCurrentIndex(cmbFundo->findData(int(Opcoes.Medicao.Fundo)));
   spnLimiar->setValue(Opcoes.Medicao.Limiar);
   spnMargem->setValue(Opcoes.Medicao.Margem);
   spnAreaMinima->setValue(Opcoes.Medicao.AreaMinima);
@@ -107,14 +109,18 @@ DialogoOpcoes::DialogoOpcoes(const OpcoesDaJanela& Opcoes, QWidget* pai) : QDial
   cmbFundo->setFocus(Qt::OtherFocusReason);
 }
 
+RegraFundo DialogoOpcoes::Regra() const {
+  return RegraFundo(cmbFundo->currentData().toInt());
+}
+
 void DialogoOpcoes::AtualizarHabilitados() {
-  spnLimiar->setEnabled(cmbFundo->currentIndex() == int(RegraFundo::Limiar));
+  spnLimiar->setEnabled(Regra() == RegraFundo::Limiar);
   spnDpi->setEnabled(chkDpi->isChecked());
 }
 
 OpcoesDaJanela DialogoOpcoes::Opcoes() const {
   OpcoesDaJanela opcoes;
-  opcoes.Medicao.Fundo = RegraFundo(cmbFundo->currentIndex());
+  opcoes.Medicao.Fundo = Regra();
   // The threshold only means something under its own rule; elsewhere it stays at its default so
   // that equal options compare equal.
   if (opcoes.Medicao.Fundo == RegraFundo::Limiar)

@@ -22,7 +22,7 @@ class DialogoOpcoes : public QDialog {
   // What the controls say now.
   OpcoesDaJanela Opcoes() const;
 
-  QComboBox* cmbFundo;  // "Exato", "Automático", "Limiar", in RegraFundo's order
+  QComboBox* cmbFundo;  // "Exato", "Automático", "Limiar de cinza"
   QSpinBox* spnLimiar;
   QSpinBox* spnMargem;
   QDoubleSpinBox* spnAreaMinima;
@@ -31,6 +31,7 @@ class DialogoOpcoes : public QDialog {
   QCheckBox* chkFormatos;
 
  private:
+  RegraFundo Regra() const;
   void AtualizarHabilitados();
 };
 
