@@ -30,10 +30,11 @@ DialogoOpcoes::DialogoOpcoes(const OpcoesDaJanela& Opcoes, QWidget* pai) : QDial
   setFont(fonte);
 
   auto* explicacao =
-      new QLabel(QStringLiteral("Com os valores padrão, só o branco puro é fundo e cada arquivo\n"
+      new QLabel(QStringLiteral("Com os valores padrão, só o branco puro é fundo e cada arquivo "
                                 "usa a resolução gravada pelo scanner."),
                  this);
   explicacao->setObjectName("lblExplicacao");
+  explicacao->setWordWrap(true);
 
   cmbFundo = new QComboBox(this);
   cmbFundo->setObjectName("cmbFundo");
