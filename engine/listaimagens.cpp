@@ -14,15 +14,35 @@ namespace velmo {
 
 namespace {
 
-bool TerminaEmBmp(const std::string& nome) {
-  if (nome.size() < 4) {
+// `extensao` is lower case, with its dot.
+bool TerminaEm(const std::string& nome, std::string_view extensao) {
+  if (nome.size() < extensao.size()) {
     return false;
   }
-  const std::string fim = nome.substr(nome.size() - 4);
-  // ASCII only: the letters of ".bmp" have no other case forms to match.
+  // ASCII only: the letters of the extensions have no other case forms to match.
   auto minuscula = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-  return fim[0] == '.' && minuscula(fim[1]) == 'b' && minuscula(fim[2]) == 'm' &&
-         minuscula(fim[3]) == 'p';
+  const size_t inicio = nome.size() - extensao.size();
+  for (size_t i = 0; i < extensao.size(); ++i) {
+    if (minuscula(nome[inicio + i]) != extensao[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool NomeDeImagem(const std::string& nome, FormatosDaPasta formatos) {
+  if (TerminaEm(nome, ".bmp")) {
+    return true;
+  }
+  if (formatos == FormatosDaPasta::SoBmp) {
+    return false;
+  }
+  for (std::string_view extensao : {".png", ".tif", ".tiff", ".jpg", ".jpeg"}) {
+    if (TerminaEm(nome, extensao)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::string Motivo(const std::error_code& erro) {
@@ -126,13 +146,13 @@ void AdicionarImagens(std::vector<std::string>& Lista, const std::vector<std::st
   Lista = lista.Soltar();
 }
 
-std::vector<std::string> BuscarImagensNaPasta(const std::string& Pasta) {
+std::vector<std::string> BuscarImagensNaPasta(const std::string& Pasta, FormatosDaPasta Formatos) {
   std::vector<std::string> nomes;
   std::error_code erro;
   std::filesystem::directory_iterator it(Pasta, erro);
   for (; !erro && it != std::filesystem::directory_iterator(); it.increment(erro)) {
     std::string nome = it->path().filename().string();
-    if (TerminaEmBmp(nome)) {
+    if (NomeDeImagem(nome, Formatos)) {
       nomes.push_back(std::move(nome));
     }
   }

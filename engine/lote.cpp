@@ -138,7 +138,8 @@ bool EhUmaDasImagens(const std::string& Caminho, const std::vector<std::string>&
 }
 
 std::vector<std::string> MontarListaLote(const std::vector<std::string>& Caminhos,
-                                         std::vector<std::string>& Avisos) {
+                                         std::vector<std::string>& Avisos,
+                                         FormatosDaPasta Formatos) {
   ListaDeImagens lista;
   for (const std::string& caminho : Caminhos) {
     std::error_code erro;
@@ -151,7 +152,7 @@ std::vector<std::string> MontarListaLote(const std::vector<std::string>& Caminho
       pasta.pop_back();
     }
     try {
-      lista.Adicionar(BuscarImagensNaPasta(pasta));
+      lista.Adicionar(BuscarImagensNaPasta(pasta, Formatos));
     } catch (const ErroArquivo& e) {
       Avisos.push_back(LinhaDeAviso(pasta, e.Motivo()));
     }

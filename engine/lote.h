@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "listaimagens.h"
 #include "medicao.h"
 #include "opcoes.h"
 #include "resumo.h"
@@ -38,12 +39,13 @@ std::string NomeParaTerminal(const std::string& Nome);
 bool EhUmaDasImagens(const std::string& Caminho, const std::vector<std::string>& Imagens);
 
 // The list of `Caminhos` by the selection page's rules: a folder adds its BMP entries (see
-// BuscarImagensNaPasta), anything else is added as the path given; repeats go in once. A folder
-// that cannot be read adds nothing and leaves its LinhaDeAviso, with the reason, in `Avisos`.
-// Trailing "/" of a folder argument are dropped first ("fotos/" lists "fotos/a.bmp"), except for
-// the root itself.
+// BuscarImagensNaPasta with `Formatos`), anything else is added as the path given; repeats go in
+// once. A folder that cannot be read adds nothing and leaves its LinhaDeAviso, with the reason, in
+// `Avisos`. Trailing "/" of a folder argument are dropped first ("fotos/" lists "fotos/a.bmp"),
+// except for the root itself.
 std::vector<std::string> MontarListaLote(const std::vector<std::string>& Caminhos,
-                                         std::vector<std::string>& Avisos);
+                                         std::vector<std::string>& Avisos,
+                                         FormatosDaPasta Formatos = FormatosDaPasta::SoBmp);
 
 // Measures each of `Imagens` through MedirImagem with `Metodo` (1, 2 or 3) and `Opcoes`, up to
 // `Tarefas` images at once, and returns one entry per image in list order, whatever `Tarefas` is.

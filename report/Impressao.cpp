@@ -7,6 +7,7 @@
 #include "dialogos.h"
 #include "imagem.h"
 #include "numeros.h"
+#include "resumo.h"
 
 namespace velmo {
 
@@ -87,8 +88,8 @@ std::vector<TLinhaImpressao> MontarLinhas(const TDadosAnalise& Dados, int32_t& T
   return linhas;
 }
 
-TfrmImpressao::TfrmImpressao(const TDadosAnalise& Dados) {
-  FormCreate(Dados);
+TfrmImpressao::TfrmImpressao(const TDadosAnalise& Dados, const OpcoesMedicao& Opcoes) {
+  FormCreate(Dados, Opcoes);
 }
 
 TfrmImpressao::~TfrmImpressao() {
@@ -97,7 +98,7 @@ TfrmImpressao::~TfrmImpressao() {
   RLReport1.reset();
 }
 
-void TfrmImpressao::FormCreate(const TDadosAnalise& Dados) {
+void TfrmImpressao::FormCreate(const TDadosAnalise& Dados, const OpcoesMedicao& Opcoes) {
   FMetodo = Dados.Metodo;
   FAreaAmostrada = Dados.AreaAmostrada;
   FTotal = 0;
@@ -107,6 +108,8 @@ void TfrmImpressao::FormCreate(const TDadosAnalise& Dados) {
   CriarCampos();
   CriarCabecalho();
   CriarTextos();
+  if (!Opcoes.Padrao())
+    CriarOpcoes(Opcoes);
   CriarGrupo();
   CriarAreaFoliar();
   CriarTotais();
@@ -193,6 +196,14 @@ void TfrmImpressao::CriarTextos() {
   lblRes = Rotulo(RLBand1, "lblRes", QRectF(107, 28, 570, 14), QString(), false);
   lblRes->autoTamanho = false;
   memTra = RLBand1->Adicionar<bandas::Memo>(QStringLiteral("memTra"), QRectF(107, 48, 570, 14));
+}
+
+void TfrmImpressao::CriarOpcoes(const OpcoesMedicao& Opcoes) {
+  bndOpcoes = RLReport1->AdicionarBanda(QStringLiteral("bndOpcoes"), TipoBanda::Cabecalho, 22);
+  const QString texto = QStringLiteral("Opções de medição: ") +
+                        QString::fromStdString(DescreverOpcoes(Opcoes, FormatoDoUsuario()));
+  lblOpcoes = Rotulo(bndOpcoes, "lblOpcoes", QRectF(19, 4, 696, 14), texto, false);
+  lblOpcoes->autoTamanho = false;
 }
 
 void TfrmImpressao::CriarGrupo() {

@@ -13,6 +13,7 @@
 
 #include "bandas.h"
 #include "constantes.h"
+#include "opcoes.h"
 #include "previa.h"
 
 class QWidget;
@@ -51,8 +52,9 @@ QString FormatarArea(double Valor);
 
 class TfrmImpressao {
  public:
-  // Builds the rows and the layout for the method (FormCreate).
-  explicit TfrmImpressao(const TDadosAnalise& Dados);
+  // Builds the rows and the layout for the method (FormCreate). `Opcoes` are the run's measurement
+  // options: when they are not the defaults, a line below the header states them.
+  explicit TfrmImpressao(const TDadosAnalise& Dados, const OpcoesMedicao& Opcoes = {});
   ~TfrmImpressao();  // FormDestroy
   TfrmImpressao(const TfrmImpressao&) = delete;
   TfrmImpressao& operator=(const TfrmImpressao&) = delete;
@@ -110,12 +112,16 @@ class TfrmImpressao {
   bandas::Rotulo* lblArea_Amostrada = nullptr;
   bandas::Rotulo* RLLabel19 = nullptr;
   bandas::Rotulo* lblIAF = nullptr;
+  // Only when the run's options are not the defaults.
+  bandas::Banda* bndOpcoes = nullptr;
+  bandas::Rotulo* lblOpcoes = nullptr;
 
  private:
-  void FormCreate(const TDadosAnalise& Dados);
+  void FormCreate(const TDadosAnalise& Dados, const OpcoesMedicao& Opcoes);
   void CriarCampos();
   void CriarCabecalho();
   void CriarTextos();
+  void CriarOpcoes(const OpcoesMedicao& Opcoes);
   void CriarGrupo();
   void CriarAreaFoliar();
   void CriarTotais();

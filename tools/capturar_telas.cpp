@@ -25,6 +25,7 @@
 #include "Relatorio.h"
 #include "Resultado.h"
 #include "Selecao.h"
+#include "frmOpcoes.h"
 #include "imagem.h"
 #include "miniatura.h"
 #include "pagina.h"
@@ -38,6 +39,8 @@ struct Tela {
   // Opens the page (after it fills in whatever analysis state the page shows) on a fresh main
   // window whose welcome page is gone; null keeps the welcome page.
   std::function<void()> abrir;
+  // When set, a dialog opened over that page, captured instead of the main window.
+  std::function<QWidget*()> dialogo = nullptr;
 };
 
 // The sample leaf scans, copied to a folder with a short, stable name: the pages show the paths.
@@ -87,6 +90,14 @@ const Tela kTelas[] = {
        p->edtResponsavel->setText("Equipe de fitotecnia");
        p->memTratamento->setPlainText("T1 - adubação nitrogenada 120 kg/ha");
      }},
+    {"opcoes.png", [] { AbrirPagina(frmMetodo); },
+     []() -> QWidget* {
+       OpcoesDaJanela opcoes;
+       opcoes.Medicao.Fundo = RegraFundo::Automatico;
+       opcoes.Medicao.Margem = 20;
+       opcoes.Medicao.AreaMinima = 0.01;
+       return new DialogoOpcoes(opcoes, frmCentralizador);
+     }},
 };
 
 }  // namespace
@@ -117,11 +128,16 @@ int main(int argc, char* argv[]) {
       frmGeral->close();
       tela.abrir();
     }
+    QWidget* fotografada = janela;
+    if (tela.dialogo) {
+      fotografada = tela.dialogo();
+      fotografada->show();
+    }
     // Lets the closed page go and the new one lay itself out.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     const QString caminho = pasta.filePath(QString::fromLatin1(tela.arquivo));
-    if (!janela->grab().save(caminho)) {
+    if (!fotografada->grab().save(caminho)) {
       std::fprintf(stderr, "capturar-telas: não foi possível gravar %s\n", qPrintable(caminho));
       ++falhas;
     }

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   }
 
   std::vector<std::string> avisos;
-  const std::vector<std::string> lista = MontarListaLote(op.Caminhos, avisos);
+  const std::vector<std::string> lista = MontarListaLote(op.Caminhos, avisos, op.Formatos);
 
   // The CSV goes to a temporary file beside it, renamed over it when the run is done: a run that
   // fails or is stopped leaves an existing CSV as it was. Created before measuring, so a wrong

@@ -13,10 +13,11 @@ namespace velmo {
 
 const char* const kUso =
     "Uso: velmo-medir --metodo N [--area-amostrada AREA] [--csv ARQUIVO] [--tarefas T]\n"
-    "                 [--fundo REGRA] [--margem PX] [--area-minima CM2] [--dpi N] [--] "
-    "CAMINHO...\n"
+    "                 [--fundo REGRA] [--margem PX] [--area-minima CM2] [--dpi N]\n"
+    "                 [--formatos bmp|todos] [--] CAMINHO...\n"
     "\n"
-    "Mede imagens BMP e escreve na saída padrão o resumo do resultado, como a página de\n"
+    "Mede imagens BMP, PNG, TIFF e JPEG e escreve na saída padrão o resumo do resultado, como a "
+    "página de\n"
     "resultado do VELMO - Arvelim o mostra.\n"
     "\n"
     "  --metodo N             1 ou af: área foliar; 2 ou iaf: índice de área foliar;\n"
@@ -39,11 +40,16 @@ const char* const kUso =
     "                         pontos, pelos; com \",\" ou \".\" decimal; padrão 0\n"
     "  --dpi N                usa N dpi em todos os arquivos no lugar da resolução gravada\n"
     "\n"
+    "  --formatos bmp|todos   o que entra de uma pasta: bmp (padrão) só os .bmp; todos também\n"
+    "                         .png, .tif, .tiff, .jpg e .jpeg\n"
+    "\n"
     "  --ajuda                mostra esta ajuda\n"
     "  --versao               mostra a versão\n"
     "\n"
-    "Cada CAMINHO é um arquivo BMP ou uma pasta. De uma pasta entram, em ordem de nome, as\n"
-    "entradas terminadas em .bmp (em qualquer caixa), sem entrar nas subpastas. Um caminho já\n"
+    "Cada CAMINHO é um arquivo ou uma pasta. Um arquivo é medido em qualquer dos formatos,\n"
+    "reconhecido pelo conteúdo. De uma pasta entram, em ordem de nome, as entradas terminadas\n"
+    "em .bmp (ou, com --formatos todos, nas outras extensões), em qualquer caixa, sem entrar nas\n"
+    "subpastas. Um caminho já\n"
     "listado não entra de novo. Os números seguem o locale do ambiente (LC_ALL, LC_NUMERIC, "
     "LANG).\n"
     "\n"
@@ -163,7 +169,7 @@ Opcoes LerOpcoes(const std::vector<std::string>& argumentos, const std::string& 
     const bool deMedicao =
         nome == "--fundo" || nome == "--margem" || nome == "--area-minima" || nome == "--dpi";
     if (nome != "--metodo" && nome != "--area-amostrada" && nome != "--csv" &&
-        nome != "--tarefas" && !deMedicao) {
+        nome != "--tarefas" && nome != "--formatos" && !deMedicao) {
       throw ErroUso("velmo-medir: opção desconhecida: \"" + arg + "\".");
     }
     std::string valor;
@@ -180,6 +186,11 @@ Opcoes LerOpcoes(const std::vector<std::string>& argumentos, const std::string& 
       } catch (const ErroOpcao& e) {
         throw ErroUso("velmo-medir: " + std::string(e.what()));
       }
+    } else if (nome == "--formatos") {
+      if (valor != "bmp" && valor != "todos") {
+        throw ErroUso("velmo-medir: formatos inválidos: \"" + valor + "\" (use bmp ou todos).");
+      }
+      op.Formatos = valor == "todos" ? FormatosDaPasta::Todos : FormatosDaPasta::SoBmp;
     } else if (nome == "--metodo") {
       metodo = valor;
     } else if (nome == "--area-amostrada") {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "listaimagens.h"
 #include "opcoes.h"
 #include "resumo.h"
 
@@ -26,7 +27,8 @@ struct Opcoes {
   std::optional<std::string> Csv;  // "-" for the standard output
   unsigned Tarefas = 1;
   std::vector<std::string> Caminhos;
-  OpcoesMedicao Medicao;  // --fundo, --margem, --area-minima, --dpi
+  OpcoesMedicao Medicao;                              // --fundo, --margem, --area-minima, --dpi
+  FormatosDaPasta Formatos = FormatosDaPasta::SoBmp;  // --formatos
 };
 
 extern const char* const kUso;

@@ -12,6 +12,8 @@ inline const QString kNomeAplicacao = QStringLiteral("velmo");
 
 // The report header settings file, beside the executable or in the user's configuration folder.
 inline const QString kArquivoConfiguracao = QStringLiteral("velmo_relatorio.ini");
+// The measurement options file, in the user's configuration folder only.
+inline const QString kArquivoOpcoes = QStringLiteral("velmo_medicao.ini");
 // The embedded manual and the name of its copy on disk.
 inline const QString kRecursoManual = QStringLiteral(":/PDFFILE/MANUALVELMO");
 inline const QString kArquivoManual = QStringLiteral("Manual VELMO.pdf");

@@ -44,8 +44,10 @@ void MostrarMensagem(QMessageBox::Icon icone, const QString& texto, QWidget* pai
 }
 
 QStringList EscolherArquivos(QWidget* pai, const QString& titulo, const QString& filtro) {
-  if (teste)
+  if (teste) {
+    teste->FiltrosPedidos.append(filtro);
     return Proxima(teste->escolhas_, "Diálogo de arquivos");
+  }
   return QFileDialog::getOpenFileNames(pai, titulo, QString(), filtro);
 }
 

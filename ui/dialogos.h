@@ -78,6 +78,9 @@ class DialogosDeTeste {
   QString PastaDoExecutavel;
   QString PastaDoUsuario;
 
+  // The filter of every file-open dialog asked for, oldest first.
+  QStringList FiltrosPedidos;
+
   // The next file-open dialog returns `arquivos`; an empty list is a cancelled dialog.
   void ProximaEscolha(const QStringList& arquivos) { escolhas_.push_back(arquivos); }
   // The next file-save dialog returns `caminho`; an empty text is a cancelled dialog.

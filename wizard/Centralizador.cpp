@@ -56,7 +56,11 @@ int ExecutarPrograma() {
   IniciarAplicacao();
   auto janela = std::make_unique<TfrmCentralizador>();
   frmCentralizador = janela.get();
+  const LeituraOpcoes opcoes = CarregarOpcoes(PastaConfiguracaoUsuario());
+  janela->FOpcoes = opcoes.Opcoes;
   janela->show();
+  if (!opcoes.Aviso.isEmpty())
+    MostrarAviso(opcoes.Aviso, janela.get());
   const int codigo = QApplication::exec();
   if (frmCentralizador)
     frmCentralizador->close();

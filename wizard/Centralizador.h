@@ -14,6 +14,7 @@
 #include "AreaFoliar.h"
 #include "OlhoDeLombo.h"
 #include "metodo.h"
+#include "opcoes_medicao.h"
 
 class QMdiArea;
 
@@ -72,6 +73,8 @@ class TfrmCentralizador : public QMainWindow {
   // Warnings of the last run about images measured all the same ("path: text"), in list order.
   QStringList FAvisos;
   double FAreaAmostrada = 0;
+  // The measurement options of the options dialog, read from their settings file at start.
+  OpcoesDaJanela FOpcoes;
   // The measurements of the last run, one per measured image; a slot may be null when a
   // measurement failed while it was built.
   std::vector<std::unique_ptr<TAreaFoliar>> FAreasFoliares;

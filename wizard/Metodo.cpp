@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "Geral.h"
 #include "Selecao.h"
 #include "dialogos.h"
+#include "frmOpcoes.h"
 
 namespace velmo {
 
@@ -79,6 +81,13 @@ void TfrmMetodo::CriarControles() {
   lblIaf2->setObjectName("lblIaf2");
   // As wide as its text needs: "²" of the substitute fonts is wider than the design's 18 pixels.
   Posicionar(lblIaf2, 449, 119, std::max(18, lblIaf2->sizeHint().width()), 13);
+
+  // In the free space below the methods. Reached by its accelerator (Alt+O) or the mouse, but no
+  // tab stop: Tab goes from the area box straight to "&Avançar >", as ever.
+  btnOpcoes = new QPushButton(QStringLiteral("&Opções de medição..."), Panel1);
+  btnOpcoes->setObjectName("btnOpcoes");
+  btnOpcoes->setFocusPolicy(Qt::ClickFocus);
+  Posicionar(btnOpcoes, 26, 205, std::max(150, btnOpcoes->sizeHint().width()), 25);
 }
 
 void TfrmMetodo::LigarEventos() {
@@ -86,6 +95,12 @@ void TfrmMetodo::LigarEventos() {
   for (QRadioButton* botao : {rdbAf, rdbIaf, rdbAol})
     connect(botao, &QRadioButton::toggled, this, &TfrmMetodo::rdbIafClick);
   edtIaf->installEventFilter(this);
+  connect(btnOpcoes, &QPushButton::clicked, this, &TfrmMetodo::btnOpcoesClick);
+}
+
+void TfrmMetodo::btnOpcoesClick() {
+  if (frmCentralizador)
+    EditarOpcoes(this, frmCentralizador->FOpcoes, PastaConfiguracaoUsuario());
 }
 
 void TfrmMetodo::rdbIafClick() {

@@ -8,6 +8,7 @@
 class QContextMenuEvent;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 
 namespace velmo {
@@ -27,6 +28,7 @@ class TfrmMetodo : public TPagina {
   QLabel* lblIaf1;
   QLineEdit* edtIaf;
   QLabel* lblIaf2;
+  QPushButton* btnOpcoes;  // the measurement options dialog
 
  protected:
   void btnAvancarClick() override;
@@ -37,6 +39,7 @@ class TfrmMetodo : public TPagina {
   void CriarControles();
   void LigarEventos();
   void rdbIafClick();
+  void btnOpcoesClick();
   // Returns true when the key must not reach the area box.
   bool edtIafKeyPress(const QKeyEvent& tecla);
   // The box's context menu, with "Colar" going through the filter.

@@ -102,7 +102,8 @@ void TfrmProcessamento::btnAvancarClick() {
   prbGer->setValue(prbGer->minimum());
   prbGer->setMaximum(int(imagens.size()));
 
-  ExecucaoProcessamento execucao(imagens, frmCentralizador->FMetodo, prbImg,
+  ExecucaoProcessamento execucao(imagens, frmCentralizador->FMetodo,
+                                 frmCentralizador->FOpcoes.Medicao, prbImg,
                                  imgPro->size() * imgPro->devicePixelRatioF());
   FExecucao = &execucao;
   QPointer<TfrmProcessamento> pagina = this;
@@ -164,7 +165,8 @@ void TfrmProcessamento::btnAvancarClick() {
 }
 
 void TfrmProcessamento::Concluir(ExecucaoProcessamento& execucao) {
-  TResumo resumo(frmCentralizador->FMetodo, frmCentralizador->FAreaAmostrada, FormatoDoUsuario());
+  TResumo resumo(frmCentralizador->FMetodo, frmCentralizador->FAreaAmostrada, FormatoDoUsuario(),
+                 frmCentralizador->FOpcoes.Medicao);
   QStringList avisos;
   for (ExecucaoProcessamento::Resultado& resultado : execucao.Resultados()) {
     TMedicao& medicao = resultado.Medicao;

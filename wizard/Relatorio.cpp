@@ -129,7 +129,8 @@ void TfrmRelatorio::btnImprimirClick() {
   // The report document lives only while its preview is shown, whatever fails on the way.
   std::unique_ptr<TfrmImpressao> impressao;
   try {
-    impressao = std::make_unique<TfrmImpressao>(LerAnalise());
+    impressao = std::make_unique<TfrmImpressao>(
+        LerAnalise(), frmCentralizador ? frmCentralizador->FOpcoes.Medicao : OpcoesMedicao{});
     frmImpressao = impressao.get();
     impressao->lblPro->texto = edtProjeto->text();
     impressao->lblRes->texto = edtResponsavel->text();

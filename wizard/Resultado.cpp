@@ -17,6 +17,7 @@ TfrmResultado::TfrmResultado()
   setObjectName("frmResultado");
   CriarControles();
   LigarEventos();
+  CriarBotaoAvisos();
   if (frmCentralizador) {
     const QByteArray texto = frmCentralizador->FResultado.join(u'\n').toUtf8();
     memResultado->setPlainText(QString::fromStdString(Aparar(texto.toStdString())));

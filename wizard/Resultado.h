@@ -18,6 +18,8 @@ class TfrmResultado : public TPagina {
   QPushButton* btnRelatorio;
   QPushButton* btnNovaAnalise;
   QPushButton* btnConcluir;
+  // Lists the last run's warnings; shown only when there are some.
+  QPushButton* btnAvisos = nullptr;
 
  private:
   void CriarControles();
@@ -25,6 +27,8 @@ class TfrmResultado : public TPagina {
   void btnRelatorioClick();
   void btnNovaAnaliseClick();
   void btnConcluirClick();
+  void CriarBotaoAvisos();
+  void btnAvisosClick();
 };
 
 }  // namespace velmo

@@ -180,7 +180,10 @@ bool TfrmSelecao::AtualizarAvancar() {
 }
 
 void TfrmSelecao::btnAddImagensClick() {
-  const QStringList arquivos = EscolherArquivos(this, QString(), QStringLiteral("Bitmaps (*.bmp)"));
+  // Named files are measured whatever their format, so the second filter shows them all.
+  const QStringList arquivos = EscolherArquivos(
+      this, QString(),
+      QStringLiteral("Bitmaps (*.bmp);;Imagens (*.bmp *.png *.tif *.tiff *.jpg *.jpeg)"));
   if (arquivos.isEmpty())
     return;
   AdicionarImagens(arquivos);
@@ -196,8 +199,9 @@ void TfrmSelecao::btnAddDiretorioClick() {
     frmSelDestino = dialogo.get();
     if (ExecutarDialogo(*dialogo) == QDialog::Accepted) {
       try {
-        const std::vector<std::string> achados =
-            BuscarImagensNaPasta(QFile::encodeName(dialogo->Pasta()).toStdString());
+        const std::vector<std::string> achados = BuscarImagensNaPasta(
+            QFile::encodeName(dialogo->Pasta()).toStdString(),
+            frmCentralizador ? frmCentralizador->FOpcoes.Formatos : FormatosDaPasta::SoBmp);
         QStringList novas;
         for (const std::string& caminho : achados)
           novas.append(QFile::decodeName(QByteArray::fromStdString(caminho)));

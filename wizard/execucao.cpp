@@ -10,8 +10,13 @@
 namespace velmo {
 
 ExecucaoProcessamento::ExecucaoProcessamento(QStringList imagens, uint8_t metodo,
-                                             QProgressBar* barra, QSize caixa)
-    : imagens_(std::move(imagens)), metodo_(metodo), progresso_(barra), previa_(caixa) {}
+                                             const OpcoesMedicao& opcoes, QProgressBar* barra,
+                                             QSize caixa)
+    : imagens_(std::move(imagens)),
+      metodo_(metodo),
+      opcoes_(opcoes),
+      progresso_(barra),
+      previa_(caixa) {}
 
 ExecucaoProcessamento::~ExecucaoProcessamento() {
   if (trabalhador_) {
@@ -57,7 +62,7 @@ void ExecucaoProcessamento::Trabalhar() {
       // The preview takes its rows from the measurement's own read of the file.
       const ObservarLinhas observar(previa_);
       TMedicao medicao =
-          MedirImagem(QFile::encodeName(imagens_[i]).toStdString(), metodo_, {}, &progresso_);
+          MedirImagem(QFile::encodeName(imagens_[i]).toStdString(), metodo_, opcoes_, &progresso_);
       resultados_.push_back({i, std::move(medicao)});
     } catch (const ProgressoBarra::Cancelada&) {
       break;

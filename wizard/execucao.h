@@ -20,6 +20,7 @@
 #include "ProgressoBarra.h"
 #include "medicao.h"
 #include "miniatura.h"
+#include "opcoes.h"
 
 class QThread;
 
@@ -41,9 +42,10 @@ class ExecucaoProcessamento : public QObject {
     TMedicao Medicao;
   };
 
-  // Measures `imagens` with `metodo` (1, 2 or 3); the image bar starts from `barra`'s range, the
-  // preview fits `caixa` device pixels.
-  ExecucaoProcessamento(QStringList imagens, uint8_t metodo, QProgressBar* barra, QSize caixa);
+  // Measures `imagens` with `metodo` (1, 2 or 3) under `opcoes`; the image bar starts from
+  // `barra`'s range, the preview fits `caixa` device pixels.
+  ExecucaoProcessamento(QStringList imagens, uint8_t metodo, const OpcoesMedicao& opcoes,
+                        QProgressBar* barra, QSize caixa);
   // Cancels a run still going and waits for the worker.
   ~ExecucaoProcessamento() override;
 
@@ -80,6 +82,7 @@ class ExecucaoProcessamento : public QObject {
 
   const QStringList imagens_;
   const uint8_t metodo_;
+  const OpcoesMedicao opcoes_;
   ProgressoBarra progresso_;
   MiniaturaPorLinhas previa_;
   std::vector<Resultado> resultados_;

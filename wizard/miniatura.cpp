@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "bmp.h"
+// The engine's picture reader; the plain name would find the picture box of ui/ first.
+#include "../engine/imagem.h"
 
 namespace velmo {
 
@@ -30,9 +32,29 @@ void AmostrarLinha(const LinhaBmp& linha, int largura, QRgb* destino, int alvo) 
   }
 }
 
+// The format the file's first bytes announce; BMP when they cannot be read, so that the BMP
+// decoder explains what is wrong.
+FormatoImagem FormatoDoArquivo(const QString& caminho) {
+  QFile arquivo(caminho);
+  if (!arquivo.open(QIODevice::ReadOnly))
+    return FormatoImagem::Bmp;
+  const QByteArray inicio = arquivo.read(16);
+  return FormatoPelaAssinatura(reinterpret_cast<const uint8_t*>(inicio.constData()),
+                               size_t(inicio.size()));
+}
+
 }  // namespace
 
 QImage CarregarMiniatura(const QString& caminho, QSize caixa) {
+  if (FormatoDoArquivo(caminho) != FormatoImagem::Bmp) {
+    // PNG, TIFF and JPEG give their rows top to bottom, all of them.
+    MiniaturaPorLinhas previa(caixa);
+    PercorrerLinhasImagem(
+        QFile::encodeName(caminho).toStdString(),
+        [&](const InfoImagem& info) { previa.Inicio(info.Largura, info.Altura); },
+        [&](const LinhaBmp& linha) { previa.Linha(linha); });
+    return previa.Imagem();
+  }
   QImage previa;
   int largura = 0;
   int ty = 0;

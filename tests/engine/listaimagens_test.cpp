@@ -110,6 +110,18 @@ TEST_F(BuscarImagensTest, NomesBmpEmQualquerCaixaOrdenadosPorByte) {
                    d + "/pasta.bmp", d + "/Ção.bmp"}));
 }
 
+TEST_F(BuscarImagensTest, TodosOsFormatosAlargaSoAsExtensoes) {
+  for (const char* nome : {"a.bmp", "b.PNG", "c.tif", "d.TIFF", "e.jpg", "f.Jpeg", "g.gif", "h.jpe",
+                           "i.tiffx", "j.png.txt", "png", ".jpg"}) {
+    Arquivo(nome);
+  }
+  const std::string d = pasta_.Caminho().string();
+  EXPECT_EQ(BuscarImagensNaPasta(d), Lista{d + "/a.bmp"});
+  EXPECT_EQ(BuscarImagensNaPasta(d, FormatosDaPasta::Todos),
+            (Lista{d + "/.jpg", d + "/a.bmp", d + "/b.PNG", d + "/c.tif", d + "/d.TIFF",
+                   d + "/e.jpg", d + "/f.Jpeg"}));
+}
+
 TEST_F(BuscarImagensTest, PastaSemBmpNadaEUniaoSemOlharOSeparador) {
   EXPECT_TRUE(BuscarImagensNaPasta(pasta_.Caminho().string()).empty());
   Arquivo("a.bmp");

@@ -336,6 +336,60 @@ class ImpressaoTest : public QObject {
     QCOMPARE(De(*f.RLReport1, "RLSystemInfo1"), QStringList{"Página: 1"});
   }
 
+  // Options not at their defaults are stated on one line below the header texts, on every page;
+  // the defaults print nothing more.
+  void linhaDasOpcoes_data() {
+    QTest::addColumn<int>("fundo");
+    QTest::addColumn<int>("margem");
+    QTest::addColumn<double>("area");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("padrão") << 0 << 0 << 0.0 << 0 << QString();
+    QTest::newRow("margem") << 0 << 20 << 0.0 << 0 << "Opções de medição: margem 20 px";
+    QTest::newRow("todas") << int(RegraFundo::Automatico) << 5 << 0.01 << 300
+                           << "Opções de medição: fundo automático, margem 5 px, área mínima "
+                              "0,0100 cm², resolução 300 dpi";
+  }
+  void linhaDasOpcoes() {
+    QFETCH(int, fundo);
+    QFETCH(int, margem);
+    QFETCH(double, area);
+    QFETCH(int, dpi);
+    QFETCH(QString, esperado);
+    OpcoesMedicao opcoes;
+    opcoes.Fundo = RegraFundo(fundo);
+    opcoes.Margem = margem;
+    opcoes.AreaMinima = area;
+    opcoes.Dpi = dpi;
+    TfrmImpressao f({3, 0, {}, {}}, opcoes);
+    for (int img = 0; img < 40; ++img)
+      for (int r = 0; r < 4; ++r)
+        f.CDSImp.linhas.push_back(Linha(QStringLiteral("/imagens/%1.bmp").arg(img), r + 1));
+    f.Preparar();
+    QVERIFY(f.RLReport1->Paginas() >= 2);
+    const QStringList linhas = De(*f.RLReport1, "lblOpcoes");
+    if (esperado.isEmpty()) {
+      QVERIFY(linhas.isEmpty());
+      return;
+    }
+    QCOMPARE(linhas, QStringList(f.RLReport1->Paginas(), esperado));
+    for (int p = 0; p < f.RLReport1->Paginas(); ++p) {
+      qreal fimDoCabecalho = 0;
+      qreal topoDasOpcoes = 0;
+      qreal topoDasLinhas = 1e9;
+      for (const auto& item : f.RLReport1->Itens(p)) {
+        if (item.controle == "memTra")
+          fimDoCabecalho = item.caixa.bottom();
+        else if (item.controle == "lblOpcoes")
+          topoDasOpcoes = item.caixa.top();
+        else if (item.controle == "RLDBMemo1")
+          topoDasLinhas = std::min(topoDasLinhas, item.caixa.top());
+      }
+      QVERIFY(topoDasOpcoes >= fimDoCabecalho);
+      QVERIFY(topoDasOpcoes < topoDasLinhas);
+    }
+  }
+
   void textosDoCabecalho() {
     TfrmImpressao f({1, 0, {}, {}});
     f.lblPro->texto = QStringLiteral("  Projeto com espaços ");

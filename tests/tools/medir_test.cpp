@@ -18,6 +18,7 @@
 
 #include "bmp_teste.h"
 #include "folhas_teste.h"
+#include "formatos_teste.h"
 
 namespace velmo {
 namespace {
@@ -164,6 +165,48 @@ TEST_F(MedirTest, PastaRepetidosEArquivosIgnorados) {
                          ": nenhum pixel é branco puro: o fundo foi contado como folha; veja "
                          "--fundo automatico\n" +
                          Ignorado(ruim, kCurto5) + Ignorado(falta, kNaoExiste));
+}
+
+// A folder gives only its .bmp entries unless --formatos todos widens it; a PNG named on the
+// command line is measured either way, its format found by its bytes, not its name.
+TEST_F(MedirTest, FormatosDaPastaENomeadosPeloConteudo) {
+  const std::string a = Arquivo("imgs/a.bmp", FolhaPequena());
+  const std::string b = (pasta_ / "imgs" / "b.png").string();
+  teste::OpcoesPng png;
+  png.porMetro = teste::kPpmFolhaPequena;
+  teste::GravarPng(b, teste::FolhaPequena(), png);
+  const std::string disfarcado = (pasta_ / "png-disfarcado.bmp").string();
+  std::filesystem::copy_file(b, disfarcado);
+  const std::string pasta = D() + "/imgs";
+  const std::string totalUma = "# TOTALIZADORES:\n  - Área foliar (cm²)...: 0,4012\n";
+  const std::string totalDuas = "# TOTALIZADORES:\n  - Área foliar (cm²)...: 0,8024\n";
+  struct Caso {
+    const char* nome;
+    Textos argumentos;
+    std::string saida;
+  } casos[] = {
+      {"Padrao", {pasta}, teste::BlocoFolhaPequena(a) + totalUma},
+      {"SoBmp", {"--formatos", "bmp", pasta}, teste::BlocoFolhaPequena(a) + totalUma},
+      {"Todos",
+       {"--formatos=todos", pasta},
+       teste::BlocoFolhaPequena(a) + teste::BlocoFolhaPequena(b) + totalDuas},
+      {"Nomeados",
+       {b, disfarcado},
+       teste::BlocoFolhaPequena(b) + teste::BlocoFolhaPequena(disfarcado) + totalDuas},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Textos argumentos{"--metodo", "1"};
+    argumentos.insert(argumentos.end(), c.argumentos.begin(), c.argumentos.end());
+    const auto r = Rodar(argumentos);
+    EXPECT_EQ(r.status, 0) << r.erros;
+    EXPECT_EQ(r.saida, c.saida);
+  }
+  const auto ruim = Rodar({"--metodo", "1", "--formatos", "png", pasta});
+  EXPECT_EQ(ruim.status, 2);
+  EXPECT_TRUE(ruim.erros.starts_with(
+      "velmo-medir: formatos inválidos: \"png\" (use bmp ou todos).\n\nUso: velmo-medir"))
+      << ruim.erros;
 }
 
 TEST_F(MedirTest, StatusDaExecucao) {

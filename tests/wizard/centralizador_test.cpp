@@ -72,6 +72,44 @@ class CentralizadorTest : public QObject {
     QVERIFY(!frmGeral && !frmMetodo);
   }
 
+  // The program starts with the measurement options saved in the user's folder; a damaged file
+  // gives the defaults and one warning box over the main window, and the program goes on.
+  void opcoesLidasAoIniciar_data() {
+    QTest::addColumn<QByteArray>("arquivo");  // empty: no file
+    QTest::addColumn<int>("margem");
+    QTest::addColumn<bool>("aviso");
+    QTest::newRow("sem arquivo") << QByteArray() << 0 << false;
+    QTest::newRow("gravado") << QByteArray("margem=12\nformatos=todos\n") << 12 << false;
+    QTest::newRow("danificado") << QByteArray("margem=12\nfundo=azul\n") << 0 << true;
+  }
+  void opcoesLidasAoIniciar() {
+    QFETCH(QByteArray, arquivo);
+    QFETCH(int, margem);
+    QFETCH(bool, aviso);
+    QTemporaryDir usuario;
+    if (!arquivo.isEmpty()) {
+      QFile f(usuario.filePath("velmo_medicao.ini"));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(arquivo);
+    }
+    DialogosDeTeste dialogos;
+    dialogos.PastaDoUsuario = usuario.path();
+    OpcoesDaJanela lidas;
+    const int codigo = ExecutarCom([&lidas] {
+      lidas = frmCentralizador->FOpcoes;
+      frmCentralizador->close();
+    });
+    QCOMPARE(codigo, 0);
+    QCOMPARE(lidas.Medicao.Margem, margem);
+    QCOMPARE(lidas.Formatos == FormatosDaPasta::Todos, margem > 0);
+    QCOMPARE(dialogos.Mensagens.size(), aviso ? 1 : 0);
+    if (aviso) {
+      QCOMPARE(dialogos.Mensagens[0].Icone, QMessageBox::Warning);
+      QVERIFY2(dialogos.Mensagens[0].Texto.contains(QStringLiteral("fundo inválido: \"azul\"")),
+               qPrintable(dialogos.Mensagens[0].Texto));
+    }
+  }
+
   // Every way out closes the main window, which removes the manual's temporary copy that this
   // run wrote (never a file of that name someone else put there), and destroys the window,
   // which closes the page still open.

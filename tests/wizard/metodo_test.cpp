@@ -2,6 +2,7 @@
 // the check of the sampled area and what each way off the page stores.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <array>
@@ -16,6 +19,7 @@
 #include "Metodo.h"
 #include "Selecao.h"
 #include "dialogos.h"
+#include "frmOpcoes.h"
 #include "paginas_teste.h"
 
 using namespace velmo;
@@ -47,6 +51,31 @@ class MetodoTest : public QObject {
   void cleanup() {
     teste::FecharJanela();
     QVERIFY(!frmMetodo && !frmSelecao && !frmGeral);
+  }
+
+  // "&Opções de medição..." (Alt+O) opens the options with those of the session; confirmed, they
+  // become the session's and are saved in the user's folder; the page's own state is untouched.
+  void opcoesDeMedicao() {
+    QTemporaryDir pasta;
+    DialogosDeTeste dialogos;
+    dialogos.PastaDoUsuario = pasta.path();
+    frmCentralizador->FOpcoes.Medicao.Margem = 7;
+    int margemMostrada = -1;
+    dialogos.ProximoDialogo([&margemMostrada](QDialog& d) {
+      auto& opcoes = static_cast<DialogoOpcoes&>(d);
+      margemMostrada = opcoes.spnMargem->value();
+      opcoes.chkFormatos->setChecked(true);
+      return int(QDialog::Accepted);
+    });
+    frmCentralizador->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmCentralizador));
+    QTest::keyClick(frmCentralizador, Qt::Key_O, Qt::AltModifier);
+    QTRY_COMPARE(margemMostrada, 7);
+    QCOMPARE(frmCentralizador->FOpcoes.Formatos, FormatosDaPasta::Todos);
+    QCOMPARE(frmCentralizador->FOpcoes.Medicao.Margem, 7);
+    QVERIFY(CarregarOpcoes(pasta.path()).Opcoes == frmCentralizador->FOpcoes);
+    QVERIFY(pagina_->rdbAf->isChecked());
+    QVERIFY(frmMetodo);
   }
 
   // Every opening is the design state: "Área Foliar", and the area box with its labels disabled.

@@ -15,6 +15,7 @@
 #include "dialogos.h"
 #include "erros.h"
 #include "execucao.h"
+#include "formatos_teste.h"
 #include "imagem.h"
 #include "lote.h"
 #include "medicao.h"
@@ -68,6 +69,13 @@ class ProcessamentoTest : public QObject {
     Gravar("invalido.bmp", {'B', 'M', 1, 2, 3});
     Gravar("vazio.bmp", {});
     std::filesystem::create_directory(pasta_ / "pasta.bmp");
+    // Grey paper (240) under a black leaf of 6 pixels at 254 dpi, as BMP and as PNG.
+    teste::Pixels cinza(4, std::vector<uint32_t>(10, 0xF0F0F0));
+    std::fill(cinza[0].begin(), cinza[0].begin() + 6, 0);
+    Gravar("cinza.bmp", teste::Bmp24(cinza, 10000));
+    teste::OpcoesPng png;
+    png.porMetro = 10000;
+    teste::GravarPng(pasta_ / "cinza.png", cinza, png);
   }
 
   void cleanup() {
@@ -255,6 +263,48 @@ class ProcessamentoTest : public QObject {
     QCOMPARE(frmCentralizador->FResultado, totais);
   }
 
+  // The run measures with the user's options: on grey paper the exact rule counts the whole page
+  // as leaf (40 px), a threshold only the black leaf (6 px of 0.0001 cm²). A PNG named in the list
+  // loads in the preview and is measured like the BMP.
+  void execucaoComOpcoes_data() {
+    QTest::addColumn<QString>("arquivo");
+    QTest::addColumn<int>("fundo");
+    QTest::addColumn<QString>("opcoes");
+    QTest::addColumn<QString>("coberta");
+    const int exato = int(RegraFundo::Exato);
+    const int limiar = int(RegraFundo::Limiar);
+    const int automatico = int(RegraFundo::Automatico);
+    QTest::newRow("exato") << "cinza.bmp" << exato << QString() << "0,0040";
+    QTest::newRow("limiar") << "cinza.bmp" << limiar << "# Opções: fundo acima de 200"
+                            << "0,0006";
+    QTest::newRow("automático") << "cinza.bmp" << automatico << "# Opções: fundo automático"
+                                << "0,0006";
+    QTest::newRow("PNG exato") << "cinza.png" << exato << QString() << "0,0040";
+    QTest::newRow("PNG limiar") << "cinza.png" << limiar << "# Opções: fundo acima de 200"
+                                << "0,0006";
+  }
+  void execucaoComOpcoes() {
+    QFETCH(QString, arquivo);
+    QFETCH(int, fundo);
+    QFETCH(QString, opcoes);
+    QFETCH(QString, coberta);
+    teste::AbrirJanela();
+    frmCentralizador->FMetodo = mtAreaFoliar;
+    frmCentralizador->FImagens = {Caminho(arquivo)};
+    frmCentralizador->FOpcoes.Medicao.Fundo = RegraFundo(fundo);
+    frmCentralizador->FOpcoes.Medicao.Limiar = 200;
+    TfrmProcessamento* pagina = AbrirPagina(frmProcessamento);
+    DialogosDeTeste dialogos;
+    pagina->btnAvancar->click();
+    QVERIFY(dialogos.Mensagens.isEmpty());
+    const QStringList& resumo = frmCentralizador->FResultado;
+    QCOMPARE(resumo.first().startsWith(QStringLiteral("# Opções: ")), !opcoes.isEmpty());
+    if (!opcoes.isEmpty())
+      QCOMPARE(resumo.first(), opcoes);
+    QVERIFY2(resumo.contains("  - Área coberta (cm²)..: " + coberta),
+             qPrintable(resumo.join('\n')));
+  }
+
   // While the run works: the navigation buttons are disabled, "A&juda" is not, the path box
   // shows the file, the preview is cleared for a file that does not load, the image bar shows
   // where the previous measurement ended (not where the last message processing left it), and
@@ -405,6 +455,22 @@ class ProcessamentoTest : public QObject {
     QVERIFY(janela->FAreasFoliares.empty());
     delete janela.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // PNG, TIFF and JPEG previews: told by their bytes, whatever the name says.
+  void previaDeOutrosFormatos() {
+    teste::Pixels p(7, std::vector<uint32_t>(10, 0x0000FF));
+    for (auto& linha : p)
+      std::fill(linha.begin(), linha.begin() + 5, 0);
+    teste::GravarPng(pasta_ / "previa.png", p);
+    teste::GravarTiff(pasta_ / "previa.tif", p);
+    teste::GravarPng(pasta_ / "png-chamado.bmp", p);
+    for (const char* nome : {"previa.png", "previa.tif", "png-chamado.bmp"}) {
+      const QImage imagem = CarregarMiniatura(Caminho(nome), QSize(105, 105));
+      QCOMPARE(imagem.size(), QSize(105, 73));
+      QCOMPARE(imagem.pixel(0, 0), qRgb(0, 0, 0));
+      QCOMPARE(imagem.pixel(104, 72), qRgb(255, 0, 0));
+    }
   }
 
   void previaDeArquivosRuins() {

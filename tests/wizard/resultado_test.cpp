@@ -1,7 +1,9 @@
 // The result page: the summary box, the bar's four buttons, and where each of them leads.
 
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,6 +15,7 @@
 #include "Relatorio.h"
 #include "Resultado.h"
 #include "bmp_teste.h"
+#include "dialogos.h"
 #include "paginas_teste.h"
 
 using namespace velmo;
@@ -41,6 +44,35 @@ class ResultadoTest : public QObject {
   void cleanup() {
     teste::FecharJanela();
     QVERIFY(!frmResultado && !frmMetodo && !frmRelatorio);
+  }
+
+  // "A&visos" appears only after a run with warnings, sits in the bar's gap between
+  // "&Gerar relatório" and "&Nova análise", and lists them, in order, in a dialog of its own.
+  void avisos() {
+    QVERIFY(!pagina_->btnAvisos->isVisible());
+    const QStringList lista = {"/a.bmp: nenhum pixel é branco puro", "/b.bmp: resolução 0"};
+    frmCentralizador->FAvisos = lista;
+    pagina_->close();
+    QTRY_VERIFY(!frmResultado);
+    TfrmResultado* pagina = AbrirPagina(frmResultado);
+    QVERIFY(QTest::qWaitForWindowExposed(frmCentralizador));
+    QVERIFY(pagina->btnAvisos->isVisible());
+    const QRect botao = pagina->btnAvisos->geometry();
+    QVERIFY(botao.left() > pagina->btnRelatorio->geometry().right());
+    QVERIFY(botao.right() < pagina->btnNovaAnalise->geometry().left());
+    QStringList mostrados;
+    DialogosDeTeste dialogos;
+    dialogos.ProximoDialogo([&mostrados](QDialog& d) {
+      auto* lista = d.findChild<QListWidget*>("lstAvisos");
+      for (int i = 0; lista && i < lista->count(); ++i)
+        mostrados << lista->item(i)->text();
+      return int(QDialog::Rejected);
+    });
+    frmCentralizador->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmCentralizador));
+    QTest::keyClick(frmCentralizador, Qt::Key_V, Qt::AltModifier);
+    QTRY_COMPARE(mostrados, lista);
+    QVERIFY(dialogos.Mensagens.isEmpty());
   }
 
   // The summary, read-only but selectable, in Courier New 11 px, with a vertical scroll bar and

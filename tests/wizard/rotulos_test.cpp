@@ -19,6 +19,8 @@
 #include "Selecao.h"
 #include "bmp_teste.h"
 #include "dialogos.h"
+#include "frmAvisos.h"
+#include "frmOpcoes.h"
 #include "paginas_teste.h"
 
 using namespace velmo;
@@ -62,7 +64,9 @@ QStringList TextosCortados(const QWidget& raiz) {
   for (const QLabel* rotulo : raiz.findChildren<QLabel*>()) {
     if (rotulo->text().isEmpty() || rotulo->wordWrap())
       continue;
-    conferir(*rotulo, rotulo->text(), rotulo->contentsRect());
+    // A label with a buddy draws its "&" as the mnemonic's underline, as a button does.
+    conferir(*rotulo, rotulo->buddy() ? TextoDesenhado(rotulo->text()) : rotulo->text(),
+             rotulo->contentsRect());
   }
   for (const QAbstractButton* botao : raiz.findChildren<QAbstractButton*>()) {
     if (botao->text().isEmpty())
@@ -115,6 +119,18 @@ class RotulosTest : public QObject {
     QTest::newRow("seletor de pastas") << Abertura([] {
       teste::AbrirJanela();
       auto* dialogo = new TfrmSelDestino(frmCentralizador);
+      dialogo->show();
+      return dialogo;
+    });
+    QTest::newRow("opções de medição") << Abertura([] {
+      teste::AbrirJanela();
+      auto* dialogo = new DialogoOpcoes({}, frmCentralizador);
+      dialogo->show();
+      return dialogo;
+    });
+    QTest::newRow("avisos") << Abertura([] {
+      teste::AbrirJanela();
+      auto* dialogo = new DialogoAvisos({QStringLiteral("/a.bmp: resolução 0")}, frmCentralizador);
       dialogo->show();
       return dialogo;
     });

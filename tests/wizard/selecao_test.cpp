@@ -140,6 +140,41 @@ class SelecaoTest : public QObject {
     QVERIFY(dialogos.Mensagens.isEmpty());
   }
 
+  // The options' "Incluir PNG, TIFF e JPEG nas pastas" widens the folder search to the other
+  // extensions, in any case; off, a folder gives its BMP entries only.
+  void pastaComOutrosFormatos_data() {
+    QTest::addColumn<bool>("todos");
+    QTest::newRow("só BMP") << false;
+    QTest::newRow("todos") << true;
+  }
+  void pastaComOutrosFormatos() {
+    QFETCH(bool, todos);
+    teste::PastaTemporaria pasta;
+    for (const char* nome : {"a.bmp", "b.PNG", "c.tif", "d.tiff", "e.JPG", "f.jpeg", "g.gif"})
+      teste::Gravar(pasta / nome, {'B', 'M'});
+    const QString raiz = QString::fromStdString(pasta.Caminho().string());
+    TfrmSelecao* pagina = AbrirCom({});
+    frmCentralizador->FOpcoes.Formatos = todos ? FormatosDaPasta::Todos : FormatosDaPasta::SoBmp;
+    DialogosDeTeste dialogos;
+    ResponderPasta(dialogos, raiz);
+    QTest::mouseClick(pagina->btnAddDiretorio, Qt::LeftButton);
+    QStringList esperado = {raiz + "/a.bmp"};
+    if (todos)
+      esperado << raiz + "/b.PNG" << raiz + "/c.tif" << raiz + "/d.tiff" << raiz + "/e.JPG"
+               << raiz + "/f.jpeg";
+    QCOMPARE(Lista(*pagina), esperado);
+  }
+
+  // The file dialog offers the bitmap filter first, then one for every supported format.
+  void filtrosDoDialogoDeArquivos() {
+    TfrmSelecao* pagina = AbrirCom({});
+    DialogosDeTeste dialogos;
+    dialogos.ProximaEscolha({});
+    QTest::mouseClick(pagina->btnAddImagens, Qt::LeftButton);
+    QCOMPARE(dialogos.FiltrosPedidos,
+             QStringList{"Bitmaps (*.bmp);;Imagens (*.bmp *.png *.tif *.tiff *.jpg *.jpeg)"});
+  }
+
   // Cancelling adds nothing and still destroys the dialog; "&Avançar >" takes the focus when
   // the list is not empty.
   void cancelarPasta() {
