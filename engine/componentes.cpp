@@ -62,7 +62,8 @@ void CorridasDaLinha(const uint64_t* linha, int32_t largura, int32_t y,
 
 }  // namespace
 
-ObjetosConexos::ObjetosConexos(const MascaraFundo& Mascara) {
+ObjetosConexos::ObjetosConexos(const MascaraFundo& Mascara, bool Diagonais) {
+  const int32_t canto = Diagonais ? 1 : 0;
   Conjuntos conjuntos;
   size_t inicioAcima = 0;  // the runs of the row above are [inicioAcima, inicioLinha)
   for (int32_t y = 0; y < Mascara.Altura(); ++y) {
@@ -74,10 +75,10 @@ ObjetosConexos::ObjetosConexos(const MascaraFundo& Mascara) {
     for (size_t c = inicioLinha; c < FCorridas.size(); ++c) {
       const int32_t indice = conjuntos.Novo();
       const CorridaObjeto& atual = FCorridas[c];
-      while (a < inicioLinha && FCorridas[a].Fim < atual.Inicio - 1) {
+      while (a < inicioLinha && FCorridas[a].Fim < atual.Inicio - canto) {
         ++a;
       }
-      for (size_t b = a; b < inicioLinha && FCorridas[b].Inicio <= atual.Fim + 1; ++b) {
+      for (size_t b = a; b < inicioLinha && FCorridas[b].Inicio <= atual.Fim + canto; ++b) {
         conjuntos.Unir(indice, int32_t(b));
       }
     }
