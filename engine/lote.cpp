@@ -1,7 +1,14 @@
 #include "lote.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <thread>
@@ -14,11 +21,15 @@ namespace velmo {
 
 namespace {
 
-TImagemLote MedirItem(const std::string& Caminho, uint8_t Metodo, const OpcoesMedicao& Opcoes) {
+TImagemLote MedirItem(const std::string& Caminho, uint8_t Metodo, const OpcoesMedicao& Opcoes,
+                      bool ComObjetos) {
   TImagemLote item;
   item.Caminho = Caminho;
   try {
     TMedicao medicao = MedirImagem(Caminho, Metodo, Opcoes, nullptr);
+    if (ComObjetos) {
+      item.Objetos = MedirObjetosImagem(Caminho, Metodo, Opcoes);
+    }
     item.Figuras = std::move(medicao.Figuras);
     item.Avisos = std::move(medicao.Avisos);
   } catch (const ErroVelmo& e) {
@@ -43,6 +54,20 @@ std::string CampoCsv(const std::string& valor, char separador) {
     }
   }
   return campo + '"';
+}
+
+// A function that appends one CSV line of fields to `csv`, separated as the decimal asks.
+auto EscritorCsv(std::string& csv, const std::string& Decimal) {
+  const char separador = Decimal == "," ? ';' : ',';
+  return [&csv, separador](const std::vector<std::string>& campos) {
+    for (size_t i = 0; i < campos.size(); ++i) {
+      if (i > 0) {
+        csv += separador;
+      }
+      csv += CampoCsv(campos[i], separador);
+    }
+    csv += "\r\n";
+  };
 }
 
 }  // namespace
@@ -74,7 +99,7 @@ std::vector<std::string> MontarListaLote(const std::vector<std::string>& Caminho
 }
 
 std::vector<TImagemLote> MedirLote(const std::vector<std::string>& Imagens, uint8_t Metodo,
-                                   unsigned Tarefas, const OpcoesMedicao& Opcoes) {
+                                   unsigned Tarefas, const OpcoesMedicao& Opcoes, bool ComObjetos) {
   ValidarMetodo(Metodo, "lote");
   Validar(Opcoes);  // once here, rather than as the same error on every image
   std::vector<TImagemLote> itens(Imagens.size());
@@ -83,7 +108,7 @@ std::vector<TImagemLote> MedirLote(const std::vector<std::string>& Imagens, uint
   std::atomic<size_t> proximo{0};
   auto trabalhar = [&] {
     for (size_t i = proximo++; i < Imagens.size(); i = proximo++) {
-      itens[i] = MedirItem(Imagens[i], Metodo, Opcoes);
+      itens[i] = MedirItem(Imagens[i], Metodo, Opcoes, ComObjetos);
     }
   };
   const size_t tarefas = std::min<size_t>(std::max(Tarefas, 1u), Imagens.size());
@@ -121,18 +146,9 @@ std::string ResumoDoLote(const std::vector<TImagemLote>& Itens, uint8_t Metodo,
 std::string CsvDoLote(const std::vector<TImagemLote>& Itens, uint8_t Metodo,
                       const std::string& Decimal) {
   ValidarMetodo(Metodo, "lote");
-  const char separador = Decimal == "," ? ';' : ',';
-  const FormatoNumero formato{Decimal, ""};
   std::string csv;
-  auto linha = [&](const std::vector<std::string>& campos) {
-    for (size_t i = 0; i < campos.size(); ++i) {
-      if (i > 0) {
-        csv += separador;
-      }
-      csv += CampoCsv(campos[i], separador);
-    }
-    csv += "\r\n";
-  };
+  const auto linha = EscritorCsv(csv, Decimal);
+  const FormatoNumero formato{Decimal, ""};
   auto numero = [&](double valor) { return FormatarNumero(valor, formato); };
 
   if (Metodo == mtOlhoDeLombo) {
@@ -153,6 +169,74 @@ std::string CsvDoLote(const std::vector<TImagemLote>& Itens, uint8_t Metodo,
     }
   }
   return csv;
+}
+
+std::string CsvDeObjetos(const std::vector<TObjetosImagem>& Imagens, uint8_t Metodo,
+                         const std::string& Decimal) {
+  ValidarMetodo(Metodo, "lote");
+  std::string csv;
+  const auto linha = EscritorCsv(csv, Decimal);
+  const FormatoNumero formato{Decimal, ""};
+  auto numero = [&](double valor) { return FormatarNumero(valor, formato); };
+  if (Metodo == mtOlhoDeLombo) {
+    linha({"arquivo", "regiao", "area_cm2", "largura_cm", "altura_cm"});
+  } else {
+    linha({"arquivo", "objeto", "area_cm2", "perimetro_cm", "comprimento_cm", "largura_cm",
+           "furos_cm2"});
+  }
+  for (const TObjetosImagem& imagem : Imagens) {
+    for (size_t n = 0; n < imagem.Folha.size(); ++n) {
+      const TObjetoFolha& o = imagem.Folha[n];
+      linha({imagem.Arquivo, std::to_string(n + 1), numero(o.Area), numero(o.Perimetro),
+             numero(o.Comprimento), numero(o.Largura), numero(o.Furos)});
+    }
+    for (size_t n = 0; n < imagem.Regioes.size(); ++n) {
+      const TRegiaoLombo& r = imagem.Regioes[n];
+      linha({imagem.Arquivo, std::to_string(n + 1), numero(r.Area), numero(r.Largura),
+             numero(r.Altura)});
+    }
+  }
+  return csv;
+}
+
+void GravarArquivoAtomico(const std::string& Caminho, const std::string& Conteudo) {
+  const std::filesystem::path destino(Caminho);
+  std::filesystem::path modelo = destino;
+  modelo += ".XXXXXX";
+  std::string temporario = modelo.string();
+  const int fd = mkstemp(temporario.data());
+  auto falhar = [&](const std::string& motivo) {
+    throw ErroArquivo("Não foi possível gravar o arquivo \"" + Caminho + "\": " + motivo + ".",
+                      "não foi possível gravar o arquivo: " + motivo);
+  };
+  if (fd < 0) {
+    falhar(std::strerror(errno));
+  }
+  const char* dados = Conteudo.data();
+  size_t resta = Conteudo.size();
+  while (resta > 0) {
+    const ssize_t n = write(fd, dados, resta);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      const int erro = errno;
+      close(fd);
+      unlink(temporario.c_str());
+      falhar(std::strerror(erro));
+    }
+    dados += n;
+    resta -= size_t(n);
+  }
+  // mkstemp creates the file readable by its owner only; a written file gets the usual mode.
+  const mode_t mascara = umask(0);
+  umask(mascara);
+  fchmod(fd, 0666 & ~mascara);
+  if (close(fd) != 0 || std::rename(temporario.c_str(), Caminho.c_str()) != 0) {
+    const int erro = errno;
+    unlink(temporario.c_str());
+    falhar(std::strerror(erro));
+  }
 }
 
 }  // namespace velmo
