@@ -4,6 +4,7 @@
 
 #include "Metodo.h"
 #include "Relatorio.h"
+#include "ResultadoObjetos.h"
 #include "imagem.h"
 #include "resumo.h"
 
@@ -17,6 +18,7 @@ TfrmResultado::TfrmResultado()
   setObjectName("frmResultado");
   CriarControles();
   LigarEventos();
+  AdicionarAcoesDoResultado(*this);
   if (frmCentralizador) {
     const QByteArray texto = frmCentralizador->FResultado.join(u'\n').toUtf8();
     memResultado->setPlainText(QString::fromStdString(Aparar(texto.toStdString())));
