@@ -23,13 +23,8 @@ int64_t Vetorial(const Ponto& o, const Ponto& a, const Ponto& b) {
   return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-// Andrew's monotone chain; collinear points are dropped.
-std::vector<Ponto> Envoltoria(std::vector<Ponto> pontos) {
-  std::sort(pontos.begin(), pontos.end(),
-            [](const Ponto& a, const Ponto& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-  pontos.erase(std::unique(pontos.begin(), pontos.end(),
-                           [](const Ponto& a, const Ponto& b) { return a.x == b.x && a.y == b.y; }),
-               pontos.end());
+// Andrew's monotone chain over points already sorted by (y, x); collinear points are dropped.
+std::vector<Ponto> Envoltoria(const std::vector<Ponto>& pontos) {
   if (pontos.size() < 3) {
     return pontos;
   }
@@ -50,6 +45,37 @@ std::vector<Ponto> Envoltoria(std::vector<Ponto> pontos) {
   h.resize(k - 1);
   return h;
 }
+
+// The leftmost and rightmost pixel corner of an object on each horizontal grid line from its
+// top, the only corners its convex hull can use.
+struct Faixas {
+  int32_t topo = 0;
+  std::vector<std::pair<int64_t, int64_t>> extremos;
+
+  void Adicionar(const CorridaObjeto& c) {
+    if (extremos.empty()) {
+      topo = c.Y;
+    }
+    const size_t k = size_t(c.Y - topo);
+    if (extremos.size() < k + 2) {
+      extremos.resize(k + 2, {INT64_MAX, INT64_MIN});
+    }
+    for (size_t i : {k, k + 1}) {
+      extremos[i].first = std::min<int64_t>(extremos[i].first, c.Inicio);
+      extremos[i].second = std::max<int64_t>(extremos[i].second, c.Fim + 1);
+    }
+  }
+  // The corners in (y, x) order.
+  std::vector<Ponto> Pontos() const {
+    std::vector<Ponto> p;
+    p.reserve(2 * extremos.size());
+    for (size_t i = 0; i < extremos.size(); ++i) {
+      p.push_back({extremos[i].first, topo + int64_t(i)});
+      p.push_back({extremos[i].second, topo + int64_t(i)});
+    }
+    return p;
+  }
+};
 
 // Longest distance between two hull points, and the extent across that direction.
 void Feret(const std::vector<Ponto>& h, double& comprimento, double& largura) {
@@ -133,25 +159,13 @@ double PerimetroPixels(const MascaraFundo& m, int32_t x0, int32_t y0) {
   return double(retas) + std::sqrt(2.0) * double(diagonais);
 }
 
-MascaraFundo Invertida(const MascaraFundo& m) {
-  MascaraFundo r(m.Largura(), m.Altura());
-  const uint64_t ultima =
-      m.Largura() % 64 == 0 ? ~uint64_t{0} : (uint64_t{1} << (m.Largura() % 64)) - 1;
-  for (int32_t y = 0; y < m.Altura(); ++y) {
-    for (size_t i = 0; i < m.PalavrasPorLinha(); ++i) {
-      r.Linha(y)[i] = ~m.Linha(y)[i] & (i + 1 == m.PalavrasPorLinha() ? ultima : ~uint64_t{0});
-    }
-  }
-  return r;
-}
-
 }  // namespace
 
 std::vector<TObjetoFolha> MedirObjetos(const MascaraFundo& Mascara, int32_t Resolucao) {
   const ObjetosConexos objetos(Mascara);
   const double lado = PixelsParaCm(1, Resolucao);
   std::vector<TObjetoFolha> r(size_t(objetos.Numero()));
-  std::vector<std::vector<Ponto>> cantos(r.size());
+  std::vector<Faixas> cantos(r.size());
   std::vector<bool> visto(r.size(), false);
   std::vector<double> somaX(r.size(), 0), somaY(r.size(), 0);
   const auto& corridas = objetos.Corridas();
@@ -175,11 +189,7 @@ std::vector<TObjetoFolha> MedirObjetos(const MascaraFundo& Mascara, int32_t Reso
     o.Limites.Base = c.Y;
     somaX[size_t(c.Objeto)] += double(n) * (double(c.Inicio) + double(c.Fim) + 1) / 2;
     somaY[size_t(c.Objeto)] += double(n) * (double(c.Y) + 0.5);
-    auto& p = cantos[size_t(c.Objeto)];
-    p.push_back({c.Inicio, c.Y});
-    p.push_back({c.Fim + 1, c.Y});
-    p.push_back({c.Inicio, c.Y + 1});
-    p.push_back({c.Fim + 1, c.Y + 1});
+    cantos[size_t(c.Objeto)].Adicionar(c);
   }
   for (size_t i = 0; i < r.size(); ++i) {
     TObjetoFolha& o = r[i];
@@ -188,14 +198,15 @@ std::vector<TObjetoFolha> MedirObjetos(const MascaraFundo& Mascara, int32_t Reso
     o.CentroX = somaX[i] / double(o.Pixels);
     o.CentroY = somaY[i] / double(o.Pixels);
     double comprimento = 0, largura = 0;
-    Feret(Envoltoria(std::move(cantos[i])), comprimento, largura);
+    Feret(Envoltoria(cantos[i].Pontos()), comprimento, largura);
+    cantos[i] = {};
     o.Comprimento = comprimento * lado;
     o.Largura = largura * lado;
   }
 
   // Holes: a background component that touches no edge is enclosed; the pixel above its first
   // pixel belongs to the object around it, since nothing inside the component reaches that row.
-  const ObjetosConexos fundo(Invertida(Mascara), false);
+  const ObjetosConexos fundo(Mascara, false, true);
   std::vector<int32_t> dono(size_t(fundo.Numero()), -2);  // -2 unseen, -1 touches an edge
   for (const CorridaObjeto& c : fundo.Corridas()) {
     int32_t& d = dono[size_t(c.Objeto)];
@@ -296,7 +307,9 @@ TMascarasFolha LerMascarasFolha(const std::string& Arquivo, const OpcoesMedicao&
   for (int32_t y = 0; y < altura; ++y) {
     MarcarMargem(r.Mascara.Linha(y), y, largura, altura, Opcoes.Margem);
   }
-  r.Antes = r.Mascara;
+  if (Opcoes.AreaMinima > 0) {
+    r.Antes = r.Mascara;
+  }
   RemoverObjetosPequenos(r.Mascara, PixelsDaAreaMinima(Opcoes.AreaMinima, r.Resolucao));
   return r;
 }

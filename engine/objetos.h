@@ -54,10 +54,10 @@ struct TRegiaoLombo {
 // The counted regions (area of at least 1 cm²) of a processed measurement, in its numbering.
 std::vector<TRegiaoLombo> RegioesContadas(const TProcessaOlhoDeLombro& Olho);
 
-// A leaf picture's background as the measurement sees it. `Antes` is the background of the rule
-// and the margin; `Mascara` adds the objects that the minimum area removes (equal to `Antes`
-// without that filter). `Cores`, when asked for, holds the picture as 0x00RRGGBB, rows from the
-// top.
+// A leaf picture's background as the measurement sees it. `Mascara` is the background of the rule,
+// the margin and the minimum area; `Antes`, set only when a minimum area is, the same without the
+// objects that the minimum area removes. `Cores`, when asked for, holds the picture as 0x00RRGGBB,
+// rows from the top.
 struct TMascarasFolha {
   int32_t Resolucao = 0;
   int32_t LimiarFundo = -1;  // the automatic rule's threshold; -1 under the other rules

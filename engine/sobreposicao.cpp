@@ -221,6 +221,7 @@ TSobreposicao DesenharSobreposicao(const std::string& Arquivo, uint8_t Metodo,
   std::vector<uint64_t> contorno;
   std::vector<uint8_t> preenchido(static_cast<size_t>(largura));
   const int32_t margem = Opcoes.Margem;
+  const bool filtro = m.Antes.Altura() > 0;
   for (int32_t y = 0; y < altura; ++y) {
     std::fill(preenchido.begin(), preenchido.end(), 0);
     if (folha) {
@@ -238,7 +239,7 @@ TSobreposicao DesenharSobreposicao(const std::string& Arquivo, uint8_t Metodo,
         if (folha || dentroDeRegiao[size_t(y) * size_t(largura) + size_t(x)]) {
           cor = Misturar(kCorContado, cor);
         }
-      } else if (!m.Antes.Fundo(x, y)) {
+      } else if (filtro && !m.Antes.Fundo(x, y)) {
         cor = Misturar(kCorRemovido, cor);
       } else if (preenchido[size_t(x)]) {
         cor = Misturar(kCorPreenchido, cor);
