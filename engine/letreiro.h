@@ -1,7 +1,7 @@
 #pragma once
-// Text drawn into a picture without a font library: a 5 × 7 pixel font of capitals, digits and
-// the punctuation of the overlay's legend and numbers, enlarged by a whole factor. Small letters
-// are drawn as capitals; Portuguese accents and the cedilla are drawn over and under them.
+// Text drawn into a picture without a font library: a 5 × 7 pixel font of letters, digits and
+// the punctuation of the overlay's legend and numbers, enlarged by a whole factor. Portuguese
+// accents and the cedilla are drawn over and under the letters; other characters show as "?".
 
 #include <cstdint>
 #include <string>

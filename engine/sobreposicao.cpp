@@ -179,7 +179,7 @@ TSobreposicao DesenharSobreposicao(const std::string& Arquivo, uint8_t Metodo,
   }
 
   // The legend: the picture's scale of text, and lines as wide as they need.
-  const int32_t escala = std::max(1, std::max(largura, altura) / 800);
+  const int32_t escala = std::max(1, std::max(largura, altura) / 600);
   std::vector<std::string> linhas = {Arquivo};
   const std::string opcoes = DescreverOpcoes(Opcoes, Formato);
   linhas.push_back("Método: " + NomeDoMetodo(Metodo) +
@@ -251,7 +251,7 @@ TSobreposicao DesenharSobreposicao(const std::string& Arquivo, uint8_t Metodo,
       r.Imagem(x, y) = kOpaco | cor;
     }
   }
-  const int32_t escalaNumeros = std::max(1, std::max(largura, altura) / 600);
+  const int32_t escalaNumeros = std::max(1, std::max(largura, altura) / 400);
   for (size_t i = 0; i < r.Objetos.Folha.size(); ++i) {
     Numerar(r.Imagem, r.Objetos.Folha[i].CentroX, r.Objetos.Folha[i].CentroY, i + 1, escalaNumeros);
   }

@@ -107,11 +107,9 @@ VisualizadorMedida::VisualizadorMedida(const QString& arquivo, uint8_t metodo,
   btnAjustar->setAutoDefault(false);
   btnSalvar->setAutoDefault(false);
 
-  auto* divisor = new QSplitter(this);
-  divisor->addWidget(vista);
-  divisor->addWidget(tabela);
-  divisor->setStretchFactor(0, 3);
-  divisor->setStretchFactor(1, 2);
+  divisor_ = new QSplitter(this);
+  divisor_->addWidget(vista);
+  divisor_->addWidget(tabela);
   auto* barra = new QHBoxLayout;
   barra->addWidget(barraOcupado, 1);
   barra->addWidget(lblEstado, 2);
@@ -119,7 +117,7 @@ VisualizadorMedida::VisualizadorMedida(const QString& arquivo, uint8_t metodo,
   barra->addWidget(btnSalvar);
   barra->addWidget(btnFechar);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(divisor, 1);
+  layout->addWidget(divisor_, 1);
   layout->addLayout(barra);
 
   auto* ampliar = new QShortcut(QKeySequence::ZoomIn, this);
@@ -231,6 +229,9 @@ void VisualizadorMedida::Mostrar() {
     celula(int(i), 3, FormatarNumeroUsuario(r.Altura));
   }
   tabela->resizeColumnsToContents();
+  // The picture gets three fifths of the width, whatever the table's columns ask for.
+  const int largura = divisor_->width();
+  divisor_->setSizes({largura * 3 / 5, largura - largura * 3 / 5});
   lblEstado->setText(QStringLiteral("%1 objeto(s)").arg(tabela->rowCount()));
   btnAjustar->setEnabled(true);
   btnSalvar->setEnabled(true);

@@ -18,6 +18,7 @@ class QGraphicsView;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QSplitter;
 class QTableWidget;
 class QThread;
 
@@ -58,6 +59,7 @@ class VisualizadorMedida : public QDialog {
 
   QString arquivo_;
   QGraphicsScene* cena_;
+  QSplitter* divisor_;
   QGraphicsRectItem* destaque_ = nullptr;
   QThread* trabalhador_ = nullptr;
   std::shared_ptr<Resultado> resultado_;
