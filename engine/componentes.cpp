@@ -38,14 +38,14 @@ class Conjuntos {
   std::vector<int32_t> pai_;
 };
 
-// Appends the runs of clear bits of row `y` to `corridas`.
-void CorridasDaLinha(const uint64_t* linha, int32_t largura, int32_t y,
+// Appends the runs of clear bits of row `y` to `corridas`, or of set bits with `doFundo`.
+void CorridasDaLinha(const uint64_t* linha, int32_t largura, int32_t y, bool doFundo,
                      std::vector<CorridaObjeto>& corridas) {
   // The first column at or after x whose bit is `fundo`, or `largura`.
   auto proximo = [&](int32_t x, bool fundo) {
     while (x < largura) {
       const size_t i = size_t(x) / 64;
-      const uint64_t bits = (fundo ? linha[i] : ~linha[i]) & (~uint64_t{0} << (x % 64));
+      const uint64_t bits = (fundo != doFundo ? linha[i] : ~linha[i]) & (~uint64_t{0} << (x % 64));
       if (bits != 0) {
         return std::min(largura, int32_t(i * 64) + std::countr_zero(bits));
       }
@@ -62,22 +62,23 @@ void CorridasDaLinha(const uint64_t* linha, int32_t largura, int32_t y,
 
 }  // namespace
 
-ObjetosConexos::ObjetosConexos(const MascaraFundo& Mascara) {
+ObjetosConexos::ObjetosConexos(const MascaraFundo& Mascara, bool Diagonais, bool DoFundo) {
+  const int32_t canto = Diagonais ? 1 : 0;
   Conjuntos conjuntos;
   size_t inicioAcima = 0;  // the runs of the row above are [inicioAcima, inicioLinha)
   for (int32_t y = 0; y < Mascara.Altura(); ++y) {
     const size_t inicioLinha = FCorridas.size();
-    CorridasDaLinha(Mascara.Linha(y), Mascara.Largura(), y, FCorridas);
+    CorridasDaLinha(Mascara.Linha(y), Mascara.Largura(), y, DoFundo, FCorridas);
     // Both rows' runs are sorted and disjoint: a run of the row above that ends before the
     // current run's corner column can touch no later run either, so `a` only moves forward.
     size_t a = inicioAcima;
     for (size_t c = inicioLinha; c < FCorridas.size(); ++c) {
       const int32_t indice = conjuntos.Novo();
       const CorridaObjeto& atual = FCorridas[c];
-      while (a < inicioLinha && FCorridas[a].Fim < atual.Inicio - 1) {
+      while (a < inicioLinha && FCorridas[a].Fim < atual.Inicio - canto) {
         ++a;
       }
-      for (size_t b = a; b < inicioLinha && FCorridas[b].Inicio <= atual.Fim + 1; ++b) {
+      for (size_t b = a; b < inicioLinha && FCorridas[b].Inicio <= atual.Fim + canto; ++b) {
         conjuntos.Unir(indice, int32_t(b));
       }
     }

@@ -21,10 +21,12 @@ struct CorridaObjeto {
 // Labels the objects of a mask in one pass over its rows, in time linear in the number of runs:
 // each row's runs are joined, through a union-find over runs, to the runs of the row above that
 // overlap them or touch them at a corner (columns Inicio − 1 to Fim + 1). Objects are numbered from
-// 0 in the raster order of their first pixel (rows from the top, each row from the left).
+// 0 in the raster order of their first pixel (rows from the top, each row from the left). With
+// `Diagonais` false the objects are 4-connected: runs join only where their columns overlap. With
+// `DoFundo` the components labelled are those of the background pixels (bits set) instead.
 class ObjetosConexos {
  public:
-  explicit ObjetosConexos(const MascaraFundo& Mascara);
+  explicit ObjetosConexos(const MascaraFundo& Mascara, bool Diagonais = true, bool DoFundo = false);
 
   int32_t Numero() const { return int32_t(FPixels.size()); }
   // Every run of object pixels, in raster order.

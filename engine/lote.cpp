@@ -1,9 +1,14 @@
 #include "lote.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <thread>
@@ -11,16 +16,21 @@
 #include "erros.h"
 #include "listaimagens.h"
 #include "metodo.h"
+#include "substituicao.h"
 
 namespace velmo {
 
 namespace {
 
-TImagemLote MedirItem(const std::string& Caminho, uint8_t Metodo, const OpcoesMedicao& Opcoes) {
+TImagemLote MedirItem(const std::string& Caminho, uint8_t Metodo, const OpcoesMedicao& Opcoes,
+                      bool ComObjetos) {
   TImagemLote item;
   item.Caminho = Caminho;
   try {
     TMedicao medicao = MedirImagem(Caminho, Metodo, Opcoes, nullptr);
+    if (ComObjetos) {
+      item.Objetos = MedirObjetosImagem(Caminho, Metodo, Opcoes);
+    }
     item.Figuras = std::move(medicao.Figuras);
     item.Avisos = std::move(medicao.Avisos);
   } catch (const ErroVelmo& e) {
@@ -50,6 +60,20 @@ std::string CampoCsv(const std::string& valor, char separador) {
     }
   }
   return campo + '"';
+}
+
+// A function that appends one CSV line of fields to `csv`, separated as the decimal asks.
+auto EscritorCsv(std::string& csv, const std::string& Decimal) {
+  const char separador = Decimal == "," ? ';' : ',';
+  return [&csv, separador](const std::vector<std::string>& campos) {
+    for (size_t i = 0; i < campos.size(); ++i) {
+      if (i > 0) {
+        csv += separador;
+      }
+      csv += CampoCsv(campos[i], separador);
+    }
+    csv += "\r\n";
+  };
 }
 
 }  // namespace
@@ -161,7 +185,7 @@ std::vector<std::string> MontarListaLote(const std::vector<std::string>& Caminho
 }
 
 std::vector<TImagemLote> MedirLote(const std::vector<std::string>& Imagens, uint8_t Metodo,
-                                   unsigned Tarefas, const OpcoesMedicao& Opcoes) {
+                                   unsigned Tarefas, const OpcoesMedicao& Opcoes, bool ComObjetos) {
   ValidarMetodo(Metodo, "lote");
   Validar(Opcoes);  // once here, rather than as the same error on every image
   std::vector<TImagemLote> itens(Imagens.size());
@@ -170,7 +194,7 @@ std::vector<TImagemLote> MedirLote(const std::vector<std::string>& Imagens, uint
   std::atomic<size_t> proximo{0};
   auto trabalhar = [&] {
     for (size_t i = proximo++; i < Imagens.size(); i = proximo++) {
-      itens[i] = MedirItem(Imagens[i], Metodo, Opcoes);
+      itens[i] = MedirItem(Imagens[i], Metodo, Opcoes, ComObjetos);
     }
   };
   const size_t tarefas = std::min<size_t>(std::max(Tarefas, 1u), Imagens.size());
@@ -214,18 +238,9 @@ std::string ResumoDoLote(const std::vector<TImagemLote>& Itens, uint8_t Metodo,
 std::string CsvDoLote(const std::vector<TImagemLote>& Itens, uint8_t Metodo,
                       const std::string& Decimal) {
   ValidarMetodo(Metodo, "lote");
-  const char separador = Decimal == "," ? ';' : ',';
-  const FormatoNumero formato{Decimal, ""};
   std::string csv;
-  auto linha = [&](const std::vector<std::string>& campos) {
-    for (size_t i = 0; i < campos.size(); ++i) {
-      if (i > 0) {
-        csv += separador;
-      }
-      csv += CampoCsv(campos[i], separador);
-    }
-    csv += "\r\n";
-  };
+  const auto linha = EscritorCsv(csv, Decimal);
+  const FormatoNumero formato{Decimal, ""};
   auto numero = [&](double valor) { return FormatarNumero(valor, formato); };
 
   if (Metodo == mtOlhoDeLombo) {
@@ -246,6 +261,40 @@ std::string CsvDoLote(const std::vector<TImagemLote>& Itens, uint8_t Metodo,
     }
   }
   return csv;
+}
+
+std::string CsvDeObjetos(const std::vector<TObjetosImagem>& Imagens, uint8_t Metodo,
+                         const std::string& Decimal) {
+  ValidarMetodo(Metodo, "lote");
+  std::string csv;
+  const auto linha = EscritorCsv(csv, Decimal);
+  const FormatoNumero formato{Decimal, ""};
+  auto numero = [&](double valor) { return FormatarNumero(valor, formato); };
+  if (Metodo == mtOlhoDeLombo) {
+    linha({"arquivo", "regiao", "area_cm2", "largura_cm", "altura_cm"});
+  } else {
+    linha({"arquivo", "objeto", "area_cm2", "perimetro_cm", "comprimento_cm", "largura_cm",
+           "furos_cm2"});
+  }
+  for (const TObjetosImagem& imagem : Imagens) {
+    for (size_t n = 0; n < imagem.Folha.size(); ++n) {
+      const TObjetoFolha& o = imagem.Folha[n];
+      linha({imagem.Arquivo, std::to_string(n + 1), numero(o.Area), numero(o.Perimetro),
+             numero(o.Comprimento), numero(o.Largura), numero(o.Furos)});
+    }
+    for (size_t n = 0; n < imagem.Regioes.size(); ++n) {
+      const TRegiaoLombo& r = imagem.Regioes[n];
+      linha({imagem.Arquivo, std::to_string(n + 1), numero(r.Area), numero(r.Largura),
+             numero(r.Altura)});
+    }
+  }
+  return csv;
+}
+
+void GravarArquivoAtomico(const std::string& Caminho, const std::string& Conteudo) {
+  ArquivoSubstituto arquivo(Caminho);
+  arquivo.Escrever(Conteudo);
+  arquivo.Concluir();
 }
 
 }  // namespace velmo

@@ -9,6 +9,7 @@
 
 #include "listaimagens.h"
 #include "medicao.h"
+#include "objetos.h"
 #include "opcoes.h"
 #include "resumo.h"
 
@@ -21,6 +22,7 @@ struct TImagemLote {
   TFigurasImagem Figuras;           // when measured
   std::vector<std::string> Avisos;  // the measurement's warnings (TMedicao::Avisos)
   std::string Motivo;               // why it was skipped, without the path; empty when measured
+  TObjetosImagem Objetos;           // per-object figures, when the batch asked for them
 
   bool Medida() const { return Figuras.AreaFoliar || Figuras.OlhoDeLombo; }
 };
@@ -49,10 +51,12 @@ std::vector<std::string> MontarListaLote(const std::vector<std::string>& Caminho
 
 // Measures each of `Imagens` through MedirImagem with `Metodo` (1, 2 or 3) and `Opcoes`, up to
 // `Tarefas` images at once, and returns one entry per image in list order, whatever `Tarefas` is.
-// An image that cannot be measured gets the error's reason (ErroVelmo::Motivo). Throws
+// An image that cannot be measured gets the error's reason (ErroVelmo::Motivo). With `ComObjetos`
+// each measured image gets its per-object figures too (MedirObjetosImagem). Throws
 // std::invalid_argument for another method code.
 std::vector<TImagemLote> MedirLote(const std::vector<std::string>& Imagens, uint8_t Metodo,
-                                   unsigned Tarefas, const OpcoesMedicao& Opcoes = {});
+                                   unsigned Tarefas, const OpcoesMedicao& Opcoes = {},
+                                   bool ComObjetos = false);
 
 // The lines velmo-medir prints on standard error about the measured images, in list order: for a
 // skipped image why it was skipped, for a measured one each of its warnings, as LinhaDeAviso.
@@ -71,5 +75,16 @@ std::string ResumoDoLote(const std::vector<TImagemLote>& Itens, uint8_t Metodo,
 // by "," otherwise, and quoted when they hold the separator, a quote or a control character.
 std::string CsvDoLote(const std::vector<TImagemLote>& Itens, uint8_t Metodo,
                       const std::string& Decimal);
+
+// CSV of the objects of each image, with the same rules as CsvDoLote, objects numbered from 1 in
+// each image. Methods 1 and 2: path, object, area, perimeter, length, width and holes; method 3:
+// path, region, area, width and height of its box.
+std::string CsvDeObjetos(const std::vector<TObjetosImagem>& Imagens, uint8_t Metodo,
+                         const std::string& Decimal);
+
+// Writes `Conteudo` to `Caminho` through a temporary file in the same folder renamed over it, so
+// a reader never sees half a file and an existing file is replaced whole or not at all. Throws
+// ErroArquivo, quoting the path.
+void GravarArquivoAtomico(const std::string& Caminho, const std::string& Conteudo);
 
 }  // namespace velmo

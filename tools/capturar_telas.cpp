@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMdiArea>
@@ -17,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 
 #include "Centralizador.h"
 #include "Geral.h"
@@ -28,7 +30,10 @@
 #include "frmOpcoes.h"
 #include "imagem.h"
 #include "miniatura.h"
+#include "numeros.h"
 #include "pagina.h"
+#include "sobreposicao.h"
+#include "visualizador.h"
 
 namespace {
 
@@ -100,6 +105,38 @@ const Tela kTelas[] = {
      }},
 };
 
+// The viewer of the first sample with its first object picked, and that sample's overlay as
+// velmo-medir --sobreposicao writes it. Returns how many could not be written.
+int CapturarMedida(const QDir& pasta) {
+  int falhas = 0;
+  VisualizadorMedida visualizador(Exemplos()[0], mtAreaFoliar, {});
+  visualizador.resize(760, 460);
+  visualizador.show();
+  QEventLoop laco;
+  QObject::connect(&visualizador, &VisualizadorMedida::Carregado, &laco, &QEventLoop::quit);
+  if (!visualizador.Pronto()) {
+    laco.exec();
+  }
+  visualizador.AjustarAJanela();
+  visualizador.tabela->selectRow(0);
+  QApplication::processEvents();
+  const QString tela = pasta.filePath("visualizador.png");
+  if (!visualizador.grab().save(tela)) {
+    std::fprintf(stderr, "capturar-telas: não foi possível gravar %s\n", qPrintable(tela));
+    ++falhas;
+  }
+  try {
+    GravarPng(
+        pasta.filePath("sobreposicao.png").toStdString(),
+        DesenharSobreposicao(Exemplos()[0].toStdString(), mtAreaFoliar, {}, FormatoDoUsuario())
+            .Imagem);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "capturar-telas: %s\n", e.what());
+    ++falhas;
+  }
+  return falhas;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -143,5 +180,6 @@ int main(int argc, char* argv[]) {
     }
     delete janela;
   }
+  falhas += CapturarMedida(pasta);
   return falhas ? 1 : 0;
 }

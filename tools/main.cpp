@@ -4,8 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -14,6 +18,7 @@
 #include "erros.h"
 #include "lote.h"
 #include "opcoes.h"
+#include "sobreposicao.h"
 #include "substituicao.h"
 
 namespace {
@@ -38,6 +43,67 @@ bool Gravar(std::ostream& saida, const std::string& texto) {
   saida << texto;
   saida.flush();
   return bool(saida);
+}
+
+// Why the overlays of `Lista` cannot go to `Pasta`, or empty: one would replace an input, or two
+// inputs would share one overlay.
+std::string ConflitoDeSobreposicao(const std::vector<std::string>& Lista,
+                                   const std::string& Pasta) {
+  namespace fs = std::filesystem;
+  std::map<fs::path, std::string> entradas;
+  for (const std::string& caminho : Lista) {
+    std::error_code erro;
+    entradas[fs::weakly_canonical(caminho, erro)] = caminho;
+  }
+  std::map<fs::path, std::string> saidas;
+  for (const std::string& caminho : Lista) {
+    const std::string saida = velmo::CaminhoDaSobreposicao(Pasta, caminho);
+    std::error_code erro;
+    const fs::path real = fs::weakly_canonical(saida, erro);
+    if (const auto e = entradas.find(real); e != entradas.end()) {
+      return "a sobreposição de \"" + caminho + "\" substituiria a imagem \"" + e->second + "\"";
+    }
+    if (const auto s = saidas.find(real); s != saidas.end()) {
+      return "\"" + s->second + "\" e \"" + caminho + "\" teriam a mesma sobreposição \"" + saida +
+             "\"";
+    }
+    saidas[real] = caminho;
+  }
+  return {};
+}
+
+// Draws and writes the overlay of each measured image, up to `Tarefas` at once; returns the
+// lines about those that could not be written, in list order.
+std::vector<std::string> GravarSobreposicoes(const std::vector<velmo::TImagemLote>& Itens,
+                                             const velmo::Opcoes& Op,
+                                             const velmo::FormatoNumero& Formato) {
+  std::vector<std::string> falhas(Itens.size());
+  std::atomic<size_t> proximo{0};
+  auto trabalhar = [&] {
+    for (size_t i = proximo++; i < Itens.size(); i = proximo++) {
+      if (!Itens[i].Medida()) {
+        continue;
+      }
+      const std::string& caminho = Itens[i].Caminho;
+      try {
+        const velmo::TSobreposicao s =
+            velmo::DesenharSobreposicao(caminho, Op.Metodo, Op.Medicao, Formato);
+        velmo::GravarPng(velmo::CaminhoDaSobreposicao(*Op.Sobreposicao, caminho), s.Imagem);
+      } catch (const velmo::ErroVelmo& e) {
+        falhas[i] = velmo::LinhaDeAviso(caminho, e.Motivo());
+      } catch (const std::exception& e) {
+        falhas[i] = velmo::LinhaDeAviso(caminho, e.what());
+      }
+    }
+  };
+  std::vector<std::jthread> threads;
+  for (size_t t = 1; t < std::min<size_t>(Op.Tarefas, Itens.size()); ++t) {
+    threads.emplace_back(trabalhar);
+  }
+  trabalhar();
+  threads.clear();
+  std::erase(falhas, std::string());
+  return falhas;
 }
 
 }  // namespace
@@ -88,7 +154,21 @@ int main(int argc, char** argv) {
     temporarioCsv = arquivoCsv->Temporario();
   }
 
-  const std::vector<TImagemLote> itens = MedirLote(lista, op.Metodo, op.Tarefas, op.Medicao);
+  if (op.Sobreposicao) {
+    std::error_code erro;
+    std::filesystem::create_directories(*op.Sobreposicao, erro);
+    if (!std::filesystem::is_directory(*op.Sobreposicao, erro)) {
+      std::cerr << "velmo-medir: não foi possível criar a pasta \"" << *op.Sobreposicao << "\".\n";
+      return kErroDeUso;
+    }
+    if (const std::string conflito = ConflitoDeSobreposicao(lista, *op.Sobreposicao);
+        !conflito.empty()) {
+      std::cerr << "velmo-medir: " << conflito << "; escolha outra pasta.\n";
+      return kErroDeUso;
+    }
+  }
+  const std::vector<TImagemLote> itens =
+      MedirLote(lista, op.Metodo, op.Tarefas, op.Medicao, op.Objetos.has_value());
   const bool algumaIgnorada =
       !avisos.empty() || std::any_of(itens.begin(), itens.end(),
                                      [](const TImagemLote& item) { return !item.Medida(); });
@@ -100,7 +180,39 @@ int main(int argc, char** argv) {
     std::cerr << aviso << '\n';
   }
 
-  if (csvNaSaida) {
+  // The CSV file, when one was asked for: written whole and renamed over the target.
+  const auto GravarCsv = [&] {
+    if (!arquivoCsv) {
+      return true;
+    }
+    try {
+      arquivoCsv->Escrever(CsvDoLote(itens, op.Metodo, formato.decimal));
+      arquivoCsv->Concluir();
+      return true;
+    } catch (const ErroArquivo&) {
+      std::cerr << "velmo-medir: não foi possível gravar o arquivo CSV \""
+                << NomeParaTerminal(*op.Csv) << "\".\n";
+      return false;
+    }
+  };
+
+  std::vector<TObjetosImagem> objetos;
+  for (const TImagemLote& item : itens) {
+    if (item.Medida()) {
+      objetos.push_back(item.Objetos);
+    }
+  }
+  const std::string csvObjetos =
+      op.Objetos ? CsvDeObjetos(objetos, op.Metodo, formato.decimal) : std::string();
+  if (op.Objetos == "-") {
+    if (!Gravar(std::cout, csvObjetos)) {
+      std::cerr << "velmo-medir: não foi possível escrever na saída padrão.\n";
+      return kErroDeUso;
+    }
+    if (!GravarCsv()) {
+      return kErroDeUso;
+    }
+  } else if (csvNaSaida) {
     if (!Gravar(std::cout, CsvDoLote(itens, op.Metodo, formato.decimal))) {
       std::cerr << "velmo-medir: não foi possível escrever na saída padrão.\n";
       return kErroDeUso;
@@ -111,15 +223,25 @@ int main(int argc, char** argv) {
       std::cerr << "velmo-medir: não foi possível escrever na saída padrão.\n";
       return kErroDeUso;
     }
-    if (arquivoCsv) {
-      try {
-        arquivoCsv->Escrever(CsvDoLote(itens, op.Metodo, formato.decimal));
-        arquivoCsv->Concluir();
-      } catch (const ErroArquivo&) {
-        std::cerr << "velmo-medir: não foi possível gravar o arquivo CSV \""
-                  << NomeParaTerminal(*op.Csv) << "\".\n";
-        return kErroDeUso;
-      }
+    if (!GravarCsv()) {
+      return kErroDeUso;
+    }
+  }
+  if (op.Objetos && op.Objetos != "-") {
+    try {
+      GravarArquivoAtomico(*op.Objetos, csvObjetos);
+    } catch (const ErroVelmo& e) {
+      std::cerr << "velmo-medir: " << e.what() << '\n';
+      return kErroDeUso;
+    }
+  }
+  if (op.Sobreposicao) {
+    const std::vector<std::string> falhas = GravarSobreposicoes(itens, op, formato);
+    for (const std::string& falha : falhas) {
+      std::cerr << falha << '\n';
+    }
+    if (!falhas.empty()) {
+      return kErroDeUso;
     }
   }
   return algumaIgnorada ? kAlgumaIgnorada : kTudoMedido;

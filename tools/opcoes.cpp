@@ -14,7 +14,8 @@ namespace velmo {
 const char* const kUso =
     "Uso: velmo-medir --metodo N [--area-amostrada AREA] [--csv ARQUIVO] [--tarefas T]\n"
     "                 [--fundo REGRA] [--margem PX] [--area-minima CM2] [--dpi N]\n"
-    "                 [--formatos bmp|todos] [--] CAMINHO...\n"
+    "                 [--formatos bmp|todos] [--objetos ARQUIVO] [--sobreposicao PASTA]\n"
+    "                 [--] CAMINHO...\n"
     "\n"
     "Mede imagens BMP, PNG, TIFF e JPEG e escreve na saída padrão o resumo do resultado, como a "
     "página de\n"
@@ -28,6 +29,14 @@ const char* const kUso =
     "                         na saída padrão no lugar do resumo\n"
     "  --tarefas T            mede até T imagens ao mesmo tempo (padrão: o número de\n"
     "                         processadores); a saída é a mesma para qualquer T\n"
+    "  --objetos ARQUIVO      grava em CSV as figuras de cada objeto (folha) ou região:\n"
+    "                         área, perímetro, comprimento, largura e furos; no método 3,\n"
+    "                         área, largura e altura; com \"-\", na saída padrão no lugar do\n"
+    "                         resumo\n"
+    "  --sobreposicao PASTA   grava em PASTA, para cada imagem, NOME.medida.png: a imagem\n"
+    "                         com o que foi contado em verde, as falhas preenchidas em\n"
+    "                         amarelo, o que a área mínima removeu em vermelho, a margem\n"
+    "                         hachurada e os objetos numerados\n"
     "\n"
     "Opções de medição (sem elas, as figuras são as do programa):\n"
     "  --fundo REGRA          o que é fundo (papel) e, no método 3, o que não é tinta:\n"
@@ -169,7 +178,8 @@ Opcoes LerOpcoes(const std::vector<std::string>& argumentos, const std::string& 
     const bool deMedicao =
         nome == "--fundo" || nome == "--margem" || nome == "--area-minima" || nome == "--dpi";
     if (nome != "--metodo" && nome != "--area-amostrada" && nome != "--csv" &&
-        nome != "--tarefas" && nome != "--formatos" && !deMedicao) {
+        nome != "--tarefas" && nome != "--formatos" && nome != "--objetos" &&
+        nome != "--sobreposicao" && !deMedicao) {
       throw ErroUso("velmo-medir: opção desconhecida: \"" + arg + "\".");
     }
     std::string valor;
@@ -200,6 +210,16 @@ Opcoes LerOpcoes(const std::vector<std::string>& argumentos, const std::string& 
         throw ErroUso("velmo-medir: a opção --csv precisa de um nome de arquivo ou \"-\".");
       }
       op.Csv = valor;
+    } else if (nome == "--objetos") {
+      if (valor.empty()) {
+        throw ErroUso("velmo-medir: a opção --objetos precisa de um nome de arquivo ou \"-\".");
+      }
+      op.Objetos = valor;
+    } else if (nome == "--sobreposicao") {
+      if (valor.empty()) {
+        throw ErroUso("velmo-medir: a opção --sobreposicao precisa de uma pasta.");
+      }
+      op.Sobreposicao = valor;
     } else {
       op.Tarefas = LerTarefas(valor);
     }
@@ -214,6 +234,9 @@ Opcoes LerOpcoes(const std::vector<std::string>& argumentos, const std::string& 
   op.AreaAmostrada = area ? LerNumero(*area, decimal) : 0;
   if (op.Metodo == mtIndiceAreaFoliar && !(op.AreaAmostrada > 0)) {
     throw ErroUso(kAvisoArea);
+  }
+  if (op.Csv == "-" && op.Objetos == "-") {
+    throw ErroUso("velmo-medir: só um dos CSV pode ir para a saída padrão (\"-\").");
   }
   if (op.Caminhos.empty()) {
     throw ErroUso("velmo-medir: nenhum CAMINHO informado.");

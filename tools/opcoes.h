@@ -24,7 +24,9 @@ struct Opcoes {
   bool Versao = false;
   uint8_t Metodo = 0;
   double AreaAmostrada = 0;
-  std::optional<std::string> Csv;  // "-" for the standard output
+  std::optional<std::string> Csv;           // "-" for the standard output
+  std::optional<std::string> Objetos;       // --objetos: the per-object CSV, "-" as --csv
+  std::optional<std::string> Sobreposicao;  // --sobreposicao: folder of the overlay pictures
   unsigned Tarefas = 1;
   std::vector<std::string> Caminhos;
   OpcoesMedicao Medicao;                              // --fundo, --margem, --area-minima, --dpi

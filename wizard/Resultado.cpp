@@ -4,6 +4,7 @@
 
 #include "Metodo.h"
 #include "Relatorio.h"
+#include "ResultadoObjetos.h"
 #include "imagem.h"
 #include "resumo.h"
 
@@ -18,6 +19,7 @@ TfrmResultado::TfrmResultado()
   CriarControles();
   LigarEventos();
   CriarBotaoAvisos();
+  AdicionarAcoesDoResultado(*this);
   if (frmCentralizador) {
     const QByteArray texto = frmCentralizador->FResultado.join(u'\n').toUtf8();
     memResultado->setPlainText(QString::fromStdString(Aparar(texto.toStdString())));

@@ -657,5 +657,61 @@ TEST_F(MedirTest, NomeComCaracteresDeControleIaCruParaOTerminal) {
                 boa + "\",254,1.0000,0.5988,0.0010,0.4012\r\n");
 }
 
+// Per-object figures of the small leaf: the 100 × 40 block (centres' rectangle 99 × 39, Feret the
+// block's diagonal, width 2·100·40 / diagonal) and two lone pixels (perimeter 0, Feret and width
+// √2 pixels). The file replaces one already there; "-" gives the same bytes on standard output
+// in place of the summary.
+TEST_F(MedirTest, CsvPorObjetoDeFolhasEDeRegioes) {
+  const std::string folha = Arquivo("folha.bmp", FolhaPequena());
+  const std::string csv = D() + "/objetos.csv";
+  Arquivo("objetos.csv", {'v', 'e', 'l', 'h', 'o'});
+  const auto r = Rodar({"--metodo", "1", "--objetos", csv, folha});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.saida.substr(0, 9), "# Imagem:");
+  const std::string esperado =
+      "arquivo;objeto;area_cm2;perimetro_cm;comprimento_cm;largura_cm;furos_cm2\r\n" + folha +
+      ";1;0,4000;2,7600;1,0770;0,7428;0,0000\r\n" + folha +
+      ";2;0,0001;0,0000;0,0141;0,0141;0,0000\r\n" + folha +
+      ";3;0,0001;0,0000;0,0141;0,0141;0,0000\r\n";
+  EXPECT_EQ(Ler(csv), esperado);
+  const auto saida = Rodar({"--metodo", "1", "--objetos", "-", folha});
+  EXPECT_EQ(saida.status, 0);
+  EXPECT_EQ(saida.saida, esperado);
+
+  // Two 3 × 3 rings at 1 dpi: boxes of 3 × 2.54 cm.
+  const std::string dois = Arquivo(
+      "dois.bmp",
+      teste::Bmp24(teste::DeArte({"......###", "###...#.#", "#.#...###", "###......"}), kPpm1));
+  const auto lombo = Rodar({"--metodo", "3", "--objetos", "-", dois}, {"LC_ALL=en_US.UTF-8"});
+  EXPECT_EQ(lombo.status, 0);
+  EXPECT_EQ(lombo.saida, "arquivo,regiao,area_cm2,largura_cm,altura_cm\r\n" + dois +
+                             ",1,58.0644,7.6200,7.6200\r\n" + dois +
+                             ",2,58.0644,7.6200,7.6200\r\n");
+}
+
+TEST_F(MedirTest, CsvPorObjetoEResumoNaoDividemASaidaPadrao) {
+  const std::string folha = Arquivo("folha.bmp", FolhaPequena());
+  const auto r = Rodar({"--metodo", "1", "--objetos", "-", "--csv", "-", folha});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.saida, "");
+}
+
+// One PNG per measured image in the folder, created when missing; a skipped image has none. An
+// overlay that would land on an input stops the run before anything is written.
+TEST_F(MedirTest, SobreposicaoUmaPorImagemSemSubstituirEntradas) {
+  const std::string folha = Arquivo("folha.bmp", FolhaPequena());
+  const std::string ruim = Arquivo("ruim.bmp", {'B', 'M'});
+  const auto r = Rodar({"--metodo", "1", "--sobreposicao", D() + "/sob", folha, ruim});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(Ler(D() + "/sob/folha.medida.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_FALSE(std::filesystem::exists(D() + "/sob/ruim.medida.png"));
+
+  const std::string entrada = Arquivo("folha.medida.png", FolhaGrande());
+  const auto conflito = Rodar({"--metodo", "1", "--sobreposicao", D(), folha, entrada});
+  EXPECT_EQ(conflito.status, 2);
+  EXPECT_NE(conflito.erros.find("substituiria a imagem"), std::string::npos) << conflito.erros;
+  EXPECT_EQ(Ler(entrada), Ler(Arquivo("grande.bmp", FolhaGrande())));
+}
+
 }  // namespace
 }  // namespace velmo
