@@ -66,7 +66,8 @@ const char* const kUso =
     "para a saída de erros, precedidos do caminho; as figuras ficam como a regra as dá.\n"
     "\n"
     "Saída: 0 quando todas as imagens foram medidas, 1 quando alguma foi ignorada (o aviso vai\n"
-    "para a saída de erros), 2 para erro de uso ou quando o CSV não pode ser gravado.\n";
+    "para a saída de erros), 2 para erro de uso ou quando um arquivo de saída (CSV, imagem\n"
+    "medida) não pode ser gravado.\n";
 
 namespace {
 
