@@ -132,21 +132,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uso: %s PASTA_DE_SAIDA\n", argv[0]);
     return 2;
   }
-  const std::filesystem::path pasta = argv[1];
-  std::vector<std::string> caminhos;
-  bool gravou = false;
-  for (const Arquivo& a : kArquivos) {
-    caminhos.push_back((pasta / a.arquivo).string());
-    if (!std::filesystem::exists(caminhos.back())) {
-      teste::Gravar(caminhos.back(), a.gerar());
-      gravou = true;
-    }
-  }
-  if (gravou) {
-    // Measure from a fresh process: a spawned child's peak memory counts the memory its parent
-    // had, and drawing the sheet took hundreds of megabytes.
-    execv(argv[0], argv);
-  }
+  const std::vector<std::string> caminhos =
+      bench::ArquivosDaLista(argv[1], kArquivos, argv, [](const Arquivo& a) { return a.gerar(); });
   std::printf("Bombas RLE contra uma folha RLE normal A4 a 600 dpi (%d × %d), velmo-medir\n",
               kLargura, kAltura);
   for (const char* metodo : {"1", "3"}) {

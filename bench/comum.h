@@ -14,12 +14,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "bmp.h"
+#include "bmp_teste.h"
 
 namespace velmo::bench {
 
@@ -80,6 +82,28 @@ inline std::vector<Tempo> Medianas(const std::vector<std::function<void()>>& lad
     medianas.push_back({parede[parede.size() / 2], cpu[cpu.size() / 2]});
   }
   return medianas;
+}
+
+// The paths in `pasta` of the files of `lista` (entries with their file name in `arquivo`); a
+// missing one is written with the bytes of `gerar(entrada)`. When it wrote any, the benchmark
+// starts over from `argv` as a fresh process: the one that wrote the files reads them back from the
+// page cache faster than any other, and a child it spawns counts the memory it used drawing them.
+template <class Lista, class Gerar>
+std::vector<std::string> ArquivosDaLista(const std::filesystem::path& pasta, const Lista& lista,
+                                         char** argv, const Gerar& gerar) {
+  std::vector<std::string> caminhos;
+  bool gravou = false;
+  for (const auto& entrada : lista) {
+    caminhos.push_back((pasta / entrada.arquivo).string());
+    if (!std::filesystem::exists(caminhos.back())) {
+      teste::Gravar(caminhos.back(), gerar(entrada));
+      gravou = true;
+    }
+  }
+  if (gravou) {
+    execv(argv[0], argv);
+  }
+  return caminhos;
 }
 
 // One run of a program as its own process: wall time, processor time (user and system) and the
