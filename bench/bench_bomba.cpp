@@ -6,14 +6,12 @@
 // sheet; a bomb must stay under 300 MB with one task and 1.2 GB with four.
 // Usage: bench_bomba OUT_DIR   (the files are written once to OUT_DIR and reused)
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "comum.h"
@@ -124,31 +122,7 @@ bench::Execucao Medir(const std::string& arquivo, int copias, const char* tarefa
     }
     args.push_back(copia);
   }
-  std::vector<char*> argv;
-  for (auto& a : args) {
-    argv.push_back(a.data());
-  }
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t acoes;
-  posix_spawn_file_actions_init(&acoes);
-  posix_spawn_file_actions_addopen(&acoes, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&acoes, 2, "/dev/null", O_WRONLY, 0);
-  const auto inicio = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  int estado = -1;
-  rusage uso{};
-  if (posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), environ) == 0) {
-    wait4(pid, &estado, 0, &uso);
-  }
-  const double parede =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-  posix_spawn_file_actions_destroy(&acoes);
-  if (!WIFEXITED(estado) || WEXITSTATUS(estado) > 1) {
-    std::fprintf(stderr, "velmo-medir terminou com o estado %d\n", estado);
-    std::exit(1);
-  }
-  auto segundos = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
-  return {{parede, segundos(uso.ru_utime) + segundos(uso.ru_stime)}, uso.ru_maxrss};
+  return bench::RodarProcesso(std::move(args), 1, true, "velmo-medir");
 }
 
 }  // namespace
@@ -158,21 +132,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uso: %s PASTA_DE_SAIDA\n", argv[0]);
     return 2;
   }
-  const std::filesystem::path pasta = argv[1];
-  std::vector<std::string> caminhos;
-  bool gravou = false;
-  for (const Arquivo& a : kArquivos) {
-    caminhos.push_back((pasta / a.arquivo).string());
-    if (!std::filesystem::exists(caminhos.back())) {
-      teste::Gravar(caminhos.back(), a.gerar());
-      gravou = true;
-    }
-  }
-  if (gravou) {
-    // Measure from a fresh process: a spawned child's peak memory counts the memory its parent
-    // had, and drawing the sheet took hundreds of megabytes.
-    execv(argv[0], argv);
-  }
+  const std::vector<std::string> caminhos =
+      bench::ArquivosDaLista(argv[1], kArquivos, argv, [](const Arquivo& a) { return a.gerar(); });
   std::printf("Bombas RLE contra uma folha RLE normal A4 a 600 dpi (%d × %d), velmo-medir\n",
               kLargura, kAltura);
   for (const char* metodo : {"1", "3"}) {

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 #include "OlhoDeLombo.h"
 
 #include "comum.h"
@@ -99,21 +98,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uso: %s PASTA_DE_SAIDA\n", argv[0]);
     return 2;
   }
-  const std::filesystem::path pasta = argv[1];
-  std::vector<std::string> caminhos;
-  bool gravou = false;
-  for (const Folha& folha : kFolhas) {
-    caminhos.push_back((pasta / folha.arquivo).string());
-    if (!std::filesystem::exists(caminhos.back())) {
-      teste::Gravar(caminhos.back(), teste::Bmp24(folha.desenhar(), desenho::PixelsPorMetro(600)));
-      gravou = true;
-    }
-  }
-  if (gravou) {
-    // Measure in a fresh process: the one that wrote the files reads them back from the page
-    // cache several times faster than any other process does.
-    execv(argv[0], argv);
-  }
+  const std::vector<std::string> caminhos =
+      bench::ArquivosDaLista(argv[1], kFolhas, argv, [](const Folha& folha) {
+        return teste::Bmp24(folha.desenhar(), desenho::PixelsPorMetro(600));
+      });
   std::vector<std::function<void()>> lados;
   for (const std::string& caminho : caminhos) {
     bench::LerArquivo(caminho);

@@ -14,12 +14,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "bmp.h"
+#include "bmp_teste.h"
 
 namespace velmo::bench {
 
@@ -82,6 +84,28 @@ inline std::vector<Tempo> Medianas(const std::vector<std::function<void()>>& lad
   return medianas;
 }
 
+// The paths in `pasta` of the files of `lista` (entries with their file name in `arquivo`); a
+// missing one is written with the bytes of `gerar(entrada)`. When it wrote any, the benchmark
+// starts over from `argv` as a fresh process: the one that wrote the files reads them back from the
+// page cache faster than any other, and a child it spawns counts the memory it used drawing them.
+template <class Lista, class Gerar>
+std::vector<std::string> ArquivosDaLista(const std::filesystem::path& pasta, const Lista& lista,
+                                         char** argv, const Gerar& gerar) {
+  std::vector<std::string> caminhos;
+  bool gravou = false;
+  for (const auto& entrada : lista) {
+    caminhos.push_back((pasta / entrada.arquivo).string());
+    if (!std::filesystem::exists(caminhos.back())) {
+      teste::Gravar(caminhos.back(), gerar(entrada));
+      gravou = true;
+    }
+  }
+  if (gravou) {
+    execv(argv[0], argv);
+  }
+  return caminhos;
+}
+
 // One run of a program as its own process: wall time, processor time (user and system) and the
 // peak resident memory the kernel reports for it.
 struct Execucao {
@@ -89,9 +113,11 @@ struct Execucao {
   long memoriaKb = 0;
 };
 
-// Runs `argumentos` (the program's path first) with its standard output thrown away; stops the
-// benchmark when the program fails.
-inline Execucao RodarProcesso(std::vector<std::string> argumentos) {
+// Runs `argumentos` (the program's path first) with its standard output thrown away, and its
+// standard error too when `descartarErros`; stops the benchmark, naming the program as `nome`
+// (its path when null), when it ends by a signal or with an exit status above `maiorSaidaAceita`.
+inline Execucao RodarProcesso(std::vector<std::string> argumentos, int maiorSaidaAceita = 0,
+                              bool descartarErros = false, const char* nome = nullptr) {
   std::vector<char*> argv;
   for (auto& a : argumentos) {
     argv.push_back(a.data());
@@ -100,6 +126,9 @@ inline Execucao RodarProcesso(std::vector<std::string> argumentos) {
   posix_spawn_file_actions_t acoes;
   posix_spawn_file_actions_init(&acoes);
   posix_spawn_file_actions_addopen(&acoes, 1, "/dev/null", O_WRONLY, 0);
+  if (descartarErros) {
+    posix_spawn_file_actions_addopen(&acoes, 2, "/dev/null", O_WRONLY, 0);
+  }
   const auto inicio = std::chrono::steady_clock::now();
   pid_t pid = 0;
   int estado = -1;
@@ -110,8 +139,8 @@ inline Execucao RodarProcesso(std::vector<std::string> argumentos) {
   const double parede =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
   posix_spawn_file_actions_destroy(&acoes);
-  if (estado != 0) {
-    std::fprintf(stderr, "%s terminou com o estado %d\n", argv[0], estado);
+  if (!WIFEXITED(estado) || WEXITSTATUS(estado) > maiorSaidaAceita) {
+    std::fprintf(stderr, "%s terminou com o estado %d\n", nome ? nome : argv[0], estado);
     std::exit(1);
   }
   auto segundos = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };

@@ -160,4 +160,21 @@ inline void FolhaDeLombos(Pixels& p, std::mt19937& rng, int colunas, int linhas,
   }
 }
 
+// An A4 scan at 300 dpi: white paper with eight leaves in many shades of green, holes and veins.
+inline Pixels FolhasA4() {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(0, 1);
+  Pixels p = Papel(2480, 3508);
+  std::vector<uint32_t> verdes;
+  for (uint32_t i = 0; i < 40; ++i) {
+    verdes.push_back(0x1E5A1E + ((i * 5) << 8) + i);
+  }
+  for (int f = 0; f < 8; ++f) {
+    const double cx = 400 + (f % 2) * 1300 + u(rng) * 300;
+    const double cy = 450 + (f / 2) * 850 + u(rng) * 100;
+    Folha(p, rng, cx, cy, 1000 + u(rng) * 600, 400 + u(rng) * 250, u(rng) * 3, verdes, 0x64AA6E);
+  }
+  return p;
+}
+
 }  // namespace velmo::desenho

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -34,21 +33,9 @@ const Arquivo kArquivos[] = {
     {"JPEG, qualidade 90", "folha_a4.jpg"},
 };
 
-// White paper with eight leaves in many shades of green, holes and veins.
+// The leaf sheet in each format.
 void EscreverDigitalizacoes(const fs::path& pasta) {
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<double> u(0, 1);
-  desenho::Pixels p = desenho::Papel(2480, 3508);
-  std::vector<uint32_t> verdes;
-  for (uint32_t i = 0; i < 40; ++i) {
-    verdes.push_back(0x1E5A1E + ((i * 5) << 8) + i);
-  }
-  for (int f = 0; f < 8; ++f) {
-    const double cx = 400 + (f % 2) * 1300 + u(rng) * 300;
-    const double cy = 450 + (f / 2) * 850 + u(rng) * 100;
-    desenho::Folha(p, rng, cx, cy, 1000 + u(rng) * 600, 400 + u(rng) * 250, u(rng) * 3, verdes,
-                   0x64AA6E);
-  }
+  const desenho::Pixels p = desenho::FolhasA4();
   teste::OpcoesPng png;
   png.porMetro = uint32_t(desenho::PixelsPorMetro(300));
   teste::GravarPng(pasta / kArquivos[0].nome, p, png);

@@ -209,29 +209,15 @@ int64_t TAreaFoliar::MedirComOpcoes(const std::string& Arquivo, const OpcoesMedi
       },
       [&](const LinhaBmp& linha) {
         aCadaLinha();
+        uint64_t* m = mascaraDaLinha(linha.y);
+        FundoDaLinha(linha, largura, Opcoes, histograma, cinza.get(), m);
         if (automatico) {
-          uint8_t* g = cinza.get() + size_t(linha.y) * size_t(largura);
-          if (linha.bgr) {
-            histograma.LinhaBgr24(linha.bgr, largura, g);
-          } else {
-            histograma.LinhaCores(linha.cores, largura, g);
-          }
           return;
         }
-        uint64_t* m = mascaraDaLinha(linha.y);
         if (Opcoes.Fundo == RegraFundo::Exato) {
-          if (linha.bgr) {
-            MascaraDeBrancosBgr24(linha.bgr, largura, m);
-          } else {
-            MascaraDeBrancosCores(linha.cores, largura, m);
-          }
           for (size_t i = 0; i < PalavrasDaLinha(largura); ++i) {
             brancosPuros += std::popcount(m[i]);
           }
-        } else if (linha.bgr) {
-          MascaraAcimaDoLimiarBgr24(linha.bgr, largura, Opcoes.Limiar, m);
-        } else {
-          MascaraAcimaDoLimiarCores(linha.cores, largura, Opcoes.Limiar, m);
         }
         concluirLinha(m, linha.y);
       });

@@ -84,19 +84,22 @@ int32_t ClassificarLinha(const LinhaBmp& linha, uint8_t* destino, int32_t largur
   return tinta;
 }
 
+// Pixel x of a row as 0x00BBGGRR, whichever form the row came in.
+inline uint32_t CorDoPixel(const LinhaBmp& linha, int32_t x) {
+  if (linha.bgr) {
+    const uint8_t* p = linha.bgr + 3 * size_t(x);
+    return uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16;
+  }
+  return linha.cores[x];
+}
+
 // One row by a grey threshold: above it white, otherwise red when exactly red, else ink. Returns
 // how many pixels are not white.
 int32_t ClassificarLinhaPorLimiar(const LinhaBmp& linha, uint8_t* destino, int32_t largura,
                                   int limiar) {
   int32_t tinta = 0;
   for (int32_t x = 0; x < largura; ++x) {
-    uint32_t cor;
-    if (linha.bgr) {
-      const uint8_t* p = linha.bgr + 3 * size_t(x);
-      cor = uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16;
-    } else {
-      cor = linha.cores[x];
-    }
+    const uint32_t cor = CorDoPixel(linha, x);
     const bool fundo = CinzaDaCor(cor) > limiar;
     destino[x] = fundo ? Classe::Branco : cor == clRed ? Classe::Vermelho : Classe::Tinta;
     tinta += !fundo;
@@ -109,13 +112,7 @@ int32_t ClassificarLinhaPorLimiar(const LinhaBmp& linha, uint8_t* destino, int32
 void GuardarCinzaDaLinha(const LinhaBmp& linha, uint8_t* destino, int32_t largura,
                          uint64_t* vermelhos) {
   for (int32_t x = 0; x < largura; ++x) {
-    uint32_t cor;
-    if (linha.bgr) {
-      const uint8_t* p = linha.bgr + 3 * size_t(x);
-      cor = uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16;
-    } else {
-      cor = linha.cores[x];
-    }
+    const uint32_t cor = CorDoPixel(linha, x);
     destino[x] = CinzaDaCor(cor);
     if (cor == clRed) {
       vermelhos[size_t(x) / 64] |= uint64_t{1} << (x % 64);

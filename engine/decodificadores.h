@@ -3,6 +3,7 @@
 // conversion of a row of samples into the colours of imagem.h.
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +31,21 @@ const char* NomeDoFormato(FormatoImagem formato);
                                      const std::string& motivo);
 // The library's own words, quoted, for a message.
 std::string MensagemDaBiblioteca(const char* biblioteca, const std::string& mensagem);
+// A file opened by the C library for libpng and libjpeg, closed when it goes out of scope.
+struct ArquivoC {
+  FILE* f = nullptr;
+  ArquivoC() = default;
+  ArquivoC(const ArquivoC&) = delete;
+  ArquivoC& operator=(const ArquivoC&) = delete;
+  ~ArquivoC() {
+    if (f) {
+      std::fclose(f);
+    }
+  }
+};
+// Opens `caminho` for reading into `arquivo`; ErroArquivo with the system's reason when it
+// cannot.
+void AbrirParaLer(const std::string& caminho, ArquivoC& arquivo);
 // The same size limits as for BMP.
 void ConferirTamanho(FormatoImagem formato, const std::string& caminho, uint64_t largura,
                      uint64_t altura);

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <utility>
 
+#include "bmp.h"
+#include "opcoes.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -234,6 +237,28 @@ void MarcarMargem(uint64_t* mascara, int32_t y, int32_t largura, int32_t altura,
   }
   MarcarColunas(mascara, 0, std::min(margem, largura));
   MarcarColunas(mascara, std::max(0, largura - margem), largura);
+}
+
+void FundoDaLinha(const LinhaBmp& linha, int32_t largura, const OpcoesMedicao& Opcoes,
+                  ContadorCinza& histograma, uint8_t* cinza, uint64_t* mascara) {
+  if (Opcoes.Fundo == RegraFundo::Automatico) {
+    uint8_t* g = cinza + size_t(linha.y) * size_t(largura);
+    if (linha.bgr) {
+      histograma.LinhaBgr24(linha.bgr, largura, g);
+    } else {
+      histograma.LinhaCores(linha.cores, largura, g);
+    }
+  } else if (Opcoes.Fundo == RegraFundo::Exato) {
+    if (linha.bgr) {
+      MascaraDeBrancosBgr24(linha.bgr, largura, mascara);
+    } else {
+      MascaraDeBrancosCores(linha.cores, largura, mascara);
+    }
+  } else if (linha.bgr) {
+    MascaraAcimaDoLimiarBgr24(linha.bgr, largura, Opcoes.Limiar, mascara);
+  } else {
+    MascaraAcimaDoLimiarCores(linha.cores, largura, Opcoes.Limiar, mascara);
+  }
 }
 
 }  // namespace velmo

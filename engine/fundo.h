@@ -10,6 +10,9 @@
 
 namespace velmo {
 
+struct LinhaBmp;
+struct OpcoesMedicao;
+
 // floor((R + G + B) / 3).
 inline uint8_t Cinza(uint32_t R, uint32_t G, uint32_t B) {
   return uint8_t((R + G + B) / 3);
@@ -60,6 +63,12 @@ void MascaraAcimaDoLimiarCores(const uint32_t* cores, int32_t largura, int limia
                                uint64_t* mascara);
 void MascaraAcimaDoLimiarCinza(const uint8_t* cinza, int32_t largura, int limiar,
                                uint64_t* mascara);
+
+// Row `linha` of a picture `largura` pixels wide under the rule of `Opcoes`. The fixed rules write
+// its mask to `mascara`; the automatic rule writes its grey bytes to row y of `cinza` (the whole
+// picture's), counted in `histograma`, and leaves the mask until the threshold is known.
+void FundoDaLinha(const LinhaBmp& linha, int32_t largura, const OpcoesMedicao& Opcoes,
+                  ContadorCinza& histograma, uint8_t* cinza, uint64_t* mascara);
 
 // Sets the bits of columns [inicio, fim) of a row mask (fim at most the row's width).
 void MarcarColunas(uint64_t* mascara, int32_t inicio, int32_t fim);

@@ -1,5 +1,6 @@
 #include "imagem.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -135,6 +136,14 @@ void ImagemNaoSuportada(FormatoImagem formato, const std::string& caminho,
                         const std::string& motivo) {
   throw ErroBitmapNaoSuportado("O arquivo \"" + caminho + "\" é um " + NomeDoFormato(formato) +
                                " de um tipo não suportado: " + motivo + ".");
+}
+
+void AbrirParaLer(const std::string& caminho, ArquivoC& arquivo) {
+  arquivo.f = std::fopen(caminho.c_str(), "rb");
+  if (!arquivo.f) {
+    throw ErroArquivo("Não foi possível ler o arquivo \"" + caminho +
+                      "\": " + std::strerror(errno) + ".");
+  }
 }
 
 std::string MensagemDaBiblioteca(const char* biblioteca, const std::string& mensagem) {

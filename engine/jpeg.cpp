@@ -10,7 +10,6 @@
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -50,15 +49,6 @@ bool SemSalto(ErrosJpeg& erros, const F& f) {
   f();
   return true;
 }
-
-struct Arquivo {
-  FILE* f = nullptr;
-  ~Arquivo() {
-    if (f) {
-      std::fclose(f);
-    }
-  }
-};
 
 struct Descompressor {
   jpeg_decompress_struct cinfo{};
@@ -123,12 +113,8 @@ int32_t ResolucaoExif(const uint8_t* d, size_t n) {
 
 void PercorrerLinhasJpeg(const std::string& caminho, const InicioImagem& inicio,
                          const LinhaImagem& linha) {
-  Arquivo arquivo;
-  arquivo.f = std::fopen(caminho.c_str(), "rb");
-  if (!arquivo.f) {
-    throw ErroArquivo("Não foi possível ler o arquivo \"" + caminho +
-                      "\": " + std::strerror(errno) + ".");
-  }
+  ArquivoC arquivo;
+  AbrirParaLer(caminho, arquivo);
   ErrosJpeg erros;
   Descompressor d;
   jpeg_decompress_struct& cinfo = d.cinfo;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <new>
 #include <thread>
+#include <utility>
 
 #include "erros.h"
 #include "listaimagens.h"
@@ -62,19 +63,29 @@ std::string CampoCsv(const std::string& valor, char separador) {
   return campo + '"';
 }
 
-// A function that appends one CSV line of fields to `csv`, separated as the decimal asks.
-auto EscritorCsv(std::string& csv, const std::string& Decimal) {
-  const char separador = Decimal == "," ? ';' : ',';
-  return [&csv, separador](const std::vector<std::string>& campos) {
+// A CSV being written: fields separated and numbers written as the decimal mark asks.
+class PlanilhaCsv {
+ public:
+  explicit PlanilhaCsv(const std::string& Decimal)
+      : separador_(Decimal == "," ? ';' : ','), formato_{Decimal, ""} {}
+
+  void Linha(const std::vector<std::string>& campos) {
     for (size_t i = 0; i < campos.size(); ++i) {
       if (i > 0) {
-        csv += separador;
+        csv_ += separador_;
       }
-      csv += CampoCsv(campos[i], separador);
+      csv_ += CampoCsv(campos[i], separador_);
     }
-    csv += "\r\n";
-  };
-}
+    csv_ += "\r\n";
+  }
+  std::string Numero(double valor) const { return FormatarNumero(valor, formato_); }
+  std::string Texto() && { return std::move(csv_); }
+
+ private:
+  std::string csv_;
+  char separador_;
+  FormatoNumero formato_;
+};
 
 }  // namespace
 
@@ -238,57 +249,52 @@ std::string ResumoDoLote(const std::vector<TImagemLote>& Itens, uint8_t Metodo,
 std::string CsvDoLote(const std::vector<TImagemLote>& Itens, uint8_t Metodo,
                       const std::string& Decimal) {
   ValidarMetodo(Metodo, "lote");
-  std::string csv;
-  const auto linha = EscritorCsv(csv, Decimal);
-  const FormatoNumero formato{Decimal, ""};
-  auto numero = [&](double valor) { return FormatarNumero(valor, formato); };
+  PlanilhaCsv csv(Decimal);
 
   if (Metodo == mtOlhoDeLombo) {
-    linha({"arquivo", "resolucao_dpi", "regiao", "area_cm2"});
+    csv.Linha({"arquivo", "resolucao_dpi", "regiao", "area_cm2"});
   } else {
-    linha({"arquivo", "resolucao_dpi", "area_total_cm2", "area_ignorada_cm2", "area_corrigida_cm2",
-           "area_coberta_cm2"});
+    csv.Linha({"arquivo", "resolucao_dpi", "area_total_cm2", "area_ignorada_cm2",
+               "area_corrigida_cm2", "area_coberta_cm2"});
   }
   for (const TImagemLote& item : Itens) {
     if (const auto& a = item.Figuras.AreaFoliar) {
-      linha({a->Arquivo, std::to_string(a->Resolucao), numero(a->AreaTotal),
-             numero(a->AreaIgnorada), numero(a->AreaCorrigida), numero(a->AreaCoberta)});
+      csv.Linha({a->Arquivo, std::to_string(a->Resolucao), csv.Numero(a->AreaTotal),
+                 csv.Numero(a->AreaIgnorada), csv.Numero(a->AreaCorrigida),
+                 csv.Numero(a->AreaCoberta)});
     } else if (const auto& o = item.Figuras.OlhoDeLombo) {
       for (size_t n = 0; n < o->Regioes.size(); ++n) {
-        linha({o->Arquivo, std::to_string(o->Resolucao), std::to_string(n + 1),
-               numero(o->Regioes[n])});
+        csv.Linha({o->Arquivo, std::to_string(o->Resolucao), std::to_string(n + 1),
+                   csv.Numero(o->Regioes[n])});
       }
     }
   }
-  return csv;
+  return std::move(csv).Texto();
 }
 
 std::string CsvDeObjetos(const std::vector<TObjetosImagem>& Imagens, uint8_t Metodo,
                          const std::string& Decimal) {
   ValidarMetodo(Metodo, "lote");
-  std::string csv;
-  const auto linha = EscritorCsv(csv, Decimal);
-  const FormatoNumero formato{Decimal, ""};
-  auto numero = [&](double valor) { return FormatarNumero(valor, formato); };
+  PlanilhaCsv csv(Decimal);
   if (Metodo == mtOlhoDeLombo) {
-    linha({"arquivo", "regiao", "area_cm2", "largura_cm", "altura_cm"});
+    csv.Linha({"arquivo", "regiao", "area_cm2", "largura_cm", "altura_cm"});
   } else {
-    linha({"arquivo", "objeto", "area_cm2", "perimetro_cm", "comprimento_cm", "largura_cm",
-           "furos_cm2"});
+    csv.Linha({"arquivo", "objeto", "area_cm2", "perimetro_cm", "comprimento_cm", "largura_cm",
+               "furos_cm2"});
   }
   for (const TObjetosImagem& imagem : Imagens) {
     for (size_t n = 0; n < imagem.Folha.size(); ++n) {
       const TObjetoFolha& o = imagem.Folha[n];
-      linha({imagem.Arquivo, std::to_string(n + 1), numero(o.Area), numero(o.Perimetro),
-             numero(o.Comprimento), numero(o.Largura), numero(o.Furos)});
+      csv.Linha({imagem.Arquivo, std::to_string(n + 1), csv.Numero(o.Area), csv.Numero(o.Perimetro),
+                 csv.Numero(o.Comprimento), csv.Numero(o.Largura), csv.Numero(o.Furos)});
     }
     for (size_t n = 0; n < imagem.Regioes.size(); ++n) {
       const TRegiaoLombo& r = imagem.Regioes[n];
-      linha({imagem.Arquivo, std::to_string(n + 1), numero(r.Area), numero(r.Largura),
-             numero(r.Altura)});
+      csv.Linha({imagem.Arquivo, std::to_string(n + 1), csv.Numero(r.Area), csv.Numero(r.Largura),
+                 csv.Numero(r.Altura)});
     }
   }
-  return csv;
+  return std::move(csv).Texto();
 }
 
 void GravarArquivoAtomico(const std::string& Caminho, const std::string& Conteudo) {

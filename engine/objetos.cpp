@@ -7,6 +7,7 @@
 #include "cmdContagem.h"
 #include "componentes.h"
 #include "erros.h"
+#include "fundo.h"
 #include "imagem.h"
 #include "medicao.h"
 #include "metodo.h"
@@ -276,25 +277,7 @@ TMascarasFolha LerMascarasFolha(const std::string& Arquivo, const OpcoesMedicao&
                                          (linha.cores[x] >> 16 & 0xFF);
           }
         }
-        uint64_t* m = r.Mascara.Linha(linha.y);
-        if (automatico) {
-          uint8_t* g = cinza.get() + size_t(linha.y) * size_t(largura);
-          if (linha.bgr) {
-            histograma.LinhaBgr24(linha.bgr, largura, g);
-          } else {
-            histograma.LinhaCores(linha.cores, largura, g);
-          }
-        } else if (Opcoes.Fundo == RegraFundo::Exato) {
-          if (linha.bgr) {
-            MascaraDeBrancosBgr24(linha.bgr, largura, m);
-          } else {
-            MascaraDeBrancosCores(linha.cores, largura, m);
-          }
-        } else if (linha.bgr) {
-          MascaraAcimaDoLimiarBgr24(linha.bgr, largura, Opcoes.Limiar, m);
-        } else {
-          MascaraAcimaDoLimiarCores(linha.cores, largura, Opcoes.Limiar, m);
-        }
+        FundoDaLinha(linha, largura, Opcoes, histograma, cinza.get(), r.Mascara.Linha(linha.y));
       });
   const int32_t altura = r.Mascara.Altura();
   if (automatico) {

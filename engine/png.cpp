@@ -8,7 +8,6 @@
 #include <png.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -47,15 +46,6 @@ bool SemSalto(png_structp png, const F& f) {
   return true;
 }
 
-struct Arquivo {
-  FILE* f = nullptr;
-  ~Arquivo() {
-    if (f) {
-      std::fclose(f);
-    }
-  }
-};
-
 struct Leitor {
   png_structp png = nullptr;
   png_infop info = nullptr;
@@ -66,12 +56,8 @@ struct Leitor {
 
 void PercorrerLinhasPng(const std::string& caminho, const InicioImagem& inicio,
                         const LinhaImagem& linha) {
-  Arquivo arquivo;
-  arquivo.f = std::fopen(caminho.c_str(), "rb");
-  if (!arquivo.f) {
-    throw ErroArquivo("Não foi possível ler o arquivo \"" + caminho +
-                      "\": " + std::strerror(errno) + ".");
-  }
+  ArquivoC arquivo;
+  AbrirParaLer(caminho, arquivo);
   EstadoPng estado;
   Leitor leitor;
   leitor.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &estado, ErroPng, AvisoPng);

@@ -2,12 +2,9 @@
 // measurement. Files the engine refuses must fail with its own errors; anything else that
 // escapes (another exception, a sanitizer report, a broken invariant) is a finding.
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,17 +13,14 @@
 #include "OlhoDeLombo.h"
 #include "bmp.h"
 #include "cmdContagem.h"
+#include "comum_fuzz.h"
 #include "erros.h"
 
 namespace {
 
 using namespace velmo;
-
-void Exigir(bool condicao) {
-  if (!condicao) {
-    std::abort();
-  }
-}
+using fuzz::ArquivoTemporario;
+using fuzz::Exigir;
 
 // Checks the promises every measurement makes about its progress bar.
 class ProgressoConferido : public Progresso {
@@ -64,20 +58,6 @@ bool MuitosPixels(const uint8_t* d, size_t n) {
   const int64_t w = core ? (d[18] | d[19] << 8) : std::abs(int64_t(int32_t(ler32(18))));
   const int64_t h = core ? (d[20] | d[21] << 8) : std::abs(int64_t(int32_t(ler32(22))));
   return w * h > (int64_t{1} << 18) || w > (1 << 14) || h > (1 << 14);
-}
-
-// One file per process, removed at exit. Never destroyed: the exit handler runs after the
-// destructors of statics made before its registration.
-const std::string& ArquivoTemporario() {
-  static const std::string* const caminho = [] {
-    std::string modelo = (std::filesystem::temp_directory_path() / "velmo-fuzz-XXXXXX").string();
-    const int fd = mkstemp(modelo.data());
-    Exigir(fd >= 0);
-    close(fd);
-    std::atexit([] { std::filesystem::remove(ArquivoTemporario()); });
-    return new std::string(modelo);
-  }();
-  return *caminho;
 }
 
 void LerTudo(const uint8_t* dados, size_t tamanho) {

@@ -4,45 +4,26 @@
 // that escapes (another exception, a sanitizer report, a broken promise about the rows) is a
 // finding.
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "AreaFoliar.h"
 #include "OlhoDeLombo.h"
+#include "comum_fuzz.h"
 #include "erros.h"
 #include "imagem.h"
 
 namespace {
 
 using namespace velmo;
-
-void Exigir(bool condicao) {
-  if (!condicao) {
-    std::abort();
-  }
-}
+using fuzz::ArquivoTemporario;
+using fuzz::Exigir;
 
 // Pictures the fuzzer would only make slow: a few compressed bytes may claim a huge picture,
 // which the decoders accept. The same code runs on small pictures.
 struct Grande {};
-
-const std::string& ArquivoTemporario() {
-  static const std::string* const caminho = [] {
-    std::string modelo = (std::filesystem::temp_directory_path() / "velmo-fuzz-XXXXXX").string();
-    const int fd = mkstemp(modelo.data());
-    Exigir(fd >= 0);
-    close(fd);
-    std::atexit([] { std::filesystem::remove(ArquivoTemporario()); });
-    return new std::string(modelo);
-  }();
-  return *caminho;
-}
 
 // Every row once, inside the picture, colours within 0x00BBGGRR plus the approximation flag.
 // False when the picture is too large to measure here, or was refused.

@@ -5,43 +5,21 @@
 // engine's own errors; run with -malloc_limit_mb=300 so that a small file that allocates more is
 // a finding.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "comum_fuzz.h"
 #include "erros.h"
 #include "medicao.h"
 
 namespace {
 
 using namespace velmo;
-
-void Exigir(bool condicao) {
-  if (!condicao) {
-    std::abort();
-  }
-}
-
-// One file per process, removed at exit. Never destroyed: the exit handler runs after the
-// destructors of statics made before its registration.
-const std::string& ArquivoTemporario() {
-  static const std::string* const caminho = [] {
-    std::string modelo =
-        (std::filesystem::temp_directory_path() / "velmo-fuzz-grande-XXXXXX").string();
-    const int fd = mkstemp(modelo.data());
-    Exigir(fd >= 0);
-    close(fd);
-    std::atexit([] { std::filesystem::remove(ArquivoTemporario()); });
-    return new std::string(modelo);
-  }();
-  return *caminho;
-}
+using fuzz::ArquivoTemporario;
+using fuzz::Exigir;
 
 struct Variante {
   uint16_t bits;
@@ -95,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
   }
   uint8_t metodo = 1;
   const std::vector<uint8_t> bmp = MontarBmp(dados, tamanho, metodo);
-  const std::string& caminho = ArquivoTemporario();
+  const std::string& caminho = ArquivoTemporario("velmo-fuzz-grande");
   {
     std::ofstream arquivo(caminho, std::ios::binary | std::ios::trunc);
     arquivo.write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));

@@ -40,6 +40,23 @@ struct Execucao {
   std::string erros;
 };
 
+// velmo-medir's path followed by `argumentos`.
+Textos LinhaDeComando(const Textos& argumentos) {
+  Textos args{VELMO_MEDIR};
+  args.insert(args.end(), argumentos.begin(), argumentos.end());
+  return args;
+}
+
+// The null-terminated array of pointers into `textos` that posix_spawn takes for argv and envp.
+std::vector<char*> Ponteiros(Textos& textos) {
+  std::vector<char*> r;
+  for (auto& t : textos) {
+    r.push_back(t.data());
+  }
+  r.push_back(nullptr);
+  return r;
+}
+
 // Runs velmo-medir with exactly `ambiente` as its environment, no shell in between.
 Execucao Rodar(const Textos& argumentos, const Textos& ambiente = {"LC_ALL=pt_BR.UTF-8"}) {
   static int contador = 0;
@@ -48,19 +65,10 @@ Execucao Rodar(const Textos& argumentos, const Textos& ambiente = {"LC_ALL=pt_BR
   const std::string saida = base.string() + ".out";
   const std::string erros = base.string() + ".err";
 
-  std::vector<std::string> args{VELMO_MEDIR};
-  args.insert(args.end(), argumentos.begin(), argumentos.end());
-  std::vector<char*> argv;
-  for (auto& a : args) {
-    argv.push_back(a.data());
-  }
-  argv.push_back(nullptr);
+  Textos args = LinhaDeComando(argumentos);
+  const std::vector<char*> argv = Ponteiros(args);
   Textos env = ambiente;
-  std::vector<char*> envp;
-  for (auto& e : env) {
-    envp.push_back(e.data());
-  }
-  envp.push_back(nullptr);
+  const std::vector<char*> envp = Ponteiros(env);
 
   posix_spawn_file_actions_t acoes;
   posix_spawn_file_actions_init(&acoes);
@@ -83,13 +91,8 @@ Execucao Rodar(const Textos& argumentos, const Textos& ambiente = {"LC_ALL=pt_BR
 
 // Starts velmo-medir with standard output and error going to `saida` and returns at once.
 pid_t Iniciar(const Textos& argumentos, const char* saida) {
-  std::vector<std::string> args{VELMO_MEDIR};
-  args.insert(args.end(), argumentos.begin(), argumentos.end());
-  std::vector<char*> argv;
-  for (auto& a : args) {
-    argv.push_back(a.data());
-  }
-  argv.push_back(nullptr);
+  Textos args = LinhaDeComando(argumentos);
+  const std::vector<char*> argv = Ponteiros(args);
   std::string ambiente = "LC_ALL=pt_BR.UTF-8";
   char* envp[] = {ambiente.data(), nullptr};
   posix_spawn_file_actions_t acoes;
