@@ -49,15 +49,14 @@ void SomarUm(std::string& digitos) {
 }  // namespace
 
 TFigurasAreaFoliar Figuras(const TAreaFoliar& Area) {
-  return {Area.GetArquivo(),      Area.GetResolucao(),          Area.GetAreaTotal(),
-          Area.GetAreaIgnorada(), Area.GetAreaCorrigida(),      Area.GetAreaCoberta(),
-          Area.GetLimiarFundo(),  Area.GetResolucaoInformada(), Area.GetAvisos()};
+  return {Area.GetArquivo(),      Area.GetResolucao(),         Area.GetAreaTotal(),
+          Area.GetAreaIgnorada(), Area.GetAreaCorrigida(),     Area.GetAreaCoberta(),
+          Area.GetLimiarFundo(),  Area.GetResolucaoInformada()};
 }
 
 TFigurasOlhoDeLombo Figuras(const TProcessaOlhoDeLombro& Olho) {
-  TFigurasOlhoDeLombo f{
-      Olho.GetArquivo(),     Olho.GetResolucao(),          Olho.GetAreaTotal(), {},
-      Olho.GetLimiarFundo(), Olho.GetResolucaoInformada(), Olho.GetAvisos()};
+  TFigurasOlhoDeLombo f{Olho.GetArquivo(),     Olho.GetResolucao(),         Olho.GetAreaTotal(), {},
+                        Olho.GetLimiarFundo(), Olho.GetResolucaoInformada()};
   for (int32_t n = 1; n <= Olho.GetNumeroRegioes(); ++n) {
     f.Regioes.push_back(Olho.GetAreaRegiao(n));
   }

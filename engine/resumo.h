@@ -38,7 +38,6 @@ struct TFigurasAreaFoliar {
   double AreaCoberta = 0;
   int32_t LimiarFundo = -1;         // the automatic rule's threshold; -1 under the other rules
   bool ResolucaoInformada = false;  // Resolucao came from the options, not the file
-  std::vector<std::string> Avisos;  // AvisosDaImagem; not part of the summary
 };
 TFigurasAreaFoliar Figuras(const TAreaFoliar& Area);
 
@@ -51,7 +50,6 @@ struct TFigurasOlhoDeLombo {
   std::vector<double> Regioes;
   int32_t LimiarFundo = -1;
   bool ResolucaoInformada = false;
-  std::vector<std::string> Avisos;
 };
 TFigurasOlhoDeLombo Figuras(const TProcessaOlhoDeLombro& Olho);
 

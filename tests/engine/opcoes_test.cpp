@@ -201,7 +201,6 @@ TFigurasAreaFoliar FiguraFolha(int32_t limiar, bool informada) {
   f.AreaCoberta = 0.5;
   f.LimiarFundo = limiar;
   f.ResolucaoInformada = informada;
-  f.Avisos = {"um aviso não entra no resumo"};
   return f;
 }
 
