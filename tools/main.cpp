@@ -1,6 +1,7 @@
 // velmo-medir: the figures and the summary text of the window's result page, from the command
 // line. This file only reads the options and hands the work to the engine's batch core.
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -144,14 +145,23 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGINT, Interromper);
     std::signal(SIGTERM, Interromper);
+    // Held back while the temporary file exists but the handler does not know its name yet: a
+    // signal in between would leave the file behind.
+    sigset_t sinais;
+    sigemptyset(&sinais);
+    sigaddset(&sinais, SIGINT);
+    sigaddset(&sinais, SIGTERM);
+    sigprocmask(SIG_BLOCK, &sinais, nullptr);
     try {
       arquivoCsv = std::make_unique<ArquivoSubstituto>(*op.Csv);
     } catch (const ErroArquivo&) {
+      sigprocmask(SIG_UNBLOCK, &sinais, nullptr);
       std::cerr << "velmo-medir: não foi possível criar o arquivo CSV \""
                 << NomeParaTerminal(*op.Csv) << "\".\n";
       return kErroDeUso;
     }
     temporarioCsv = arquivoCsv->Temporario();
+    sigprocmask(SIG_UNBLOCK, &sinais, nullptr);
   }
 
   if (op.Sobreposicao) {
