@@ -41,194 +41,10 @@ constexpr int32_t kDyFundo[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 constexpr int32_t kDxTraco[8] = {0, 1, 0, -1, -1, 1, 1, -1};
 constexpr int32_t kDyTraco[8] = {-1, 0, 1, 0, -1, -1, 1, 1};
 
-uint8_t ClasseDe(uint32_t cor) {
-  return cor == clWhite ? Classe::Branco : cor == clRed ? Classe::Vermelho : Classe::Tinta;
-}
-
-bool OitoBrancosBgr24(const uint8_t* p) {
-  uint64_t a, b, c;
-  std::memcpy(&a, p, 8);
-  std::memcpy(&b, p + 8, 8);
-  std::memcpy(&c, p + 16, 8);
-  return (a & b & c) == ~uint64_t{0};
-}
-
-// One row of the file reduced to its classes; every pixel of `destino` is written. Returns how
-// many of them are not white.
-int32_t ClassificarLinha(const LinhaBmp& linha, uint8_t* destino, int32_t largura) {
-  int32_t tinta = 0;
-  if (const uint8_t* bgr = linha.bgr) {
-    for (int32_t x = 0; x < largura; ++x) {
-      // Stretches of eight white pixels (24 bytes of 0xFF, most of a sheet) take three words.
-      while (x + 8 <= largura && OitoBrancosBgr24(bgr + 3 * size_t(x))) {
-        std::memset(destino + x, Classe::Branco, 8);
-        x += 8;
-      }
-      if (x == largura) {
-        break;
-      }
-      const uint8_t b = bgr[3 * x];
-      const uint8_t g = bgr[3 * x + 1];
-      const uint8_t r = bgr[3 * x + 2];
-      const bool branco = (b & g & r) == 0xFF;
-      const bool vermelho = (b | g) == 0 && r == 0xFF;
-      destino[x] = branco ? Classe::Branco : vermelho ? Classe::Vermelho : Classe::Tinta;
-      tinta += !branco;
-    }
-  } else {
-    for (int32_t x = 0; x < largura; ++x) {
-      destino[x] = ClasseDe(linha.cores[x]);
-      tinta += destino[x] != Classe::Branco;
-    }
-  }
-  return tinta;
-}
-
-// Pixel x of a row as 0x00BBGGRR, whichever form the row came in.
-inline uint32_t CorDoPixel(const LinhaBmp& linha, int32_t x) {
-  if (linha.bgr) {
-    const uint8_t* p = linha.bgr + 3 * size_t(x);
-    return uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16;
-  }
-  return linha.cores[x];
-}
-
-// One row by a grey threshold: above it white, otherwise red when exactly red, else ink. Returns
-// how many pixels are not white.
-int32_t ClassificarLinhaPorLimiar(const LinhaBmp& linha, uint8_t* destino, int32_t largura,
-                                  int limiar) {
-  int32_t tinta = 0;
-  for (int32_t x = 0; x < largura; ++x) {
-    const uint32_t cor = CorDoPixel(linha, x);
-    const bool fundo = CinzaDaCor(cor) > limiar;
-    destino[x] = fundo ? Classe::Branco : cor == clRed ? Classe::Vermelho : Classe::Tinta;
-    tinta += !fundo;
-  }
-  return tinta;
-}
-
-// The automatic rule's first pass over a row: its grey bytes go to `destino` (to be classified
-// once the threshold is known) and its exactly red pixels to `vermelhos`.
-void GuardarCinzaDaLinha(const LinhaBmp& linha, uint8_t* destino, int32_t largura,
-                         uint64_t* vermelhos) {
-  for (int32_t x = 0; x < largura; ++x) {
-    const uint32_t cor = CorDoPixel(linha, x);
-    destino[x] = CinzaDaCor(cor);
-    if (cor == clRed) {
-      vermelhos[size_t(x) / 64] |= uint64_t{1} << (x % 64);
-    }
-  }
-}
-
-// Grey bytes classified in place by the threshold, as ClassificarLinhaPorLimiar does.
-void ClassificarCinza(uint8_t* linha, int32_t largura, int limiar, const uint64_t* vermelhos) {
-  for (int32_t x = 0; x < largura; ++x) {
-    const bool vermelho = (vermelhos[size_t(x) / 64] >> (x % 64)) & 1;
-    linha[x] = linha[x] > limiar ? Classe::Branco : vermelho ? Classe::Vermelho : Classe::Tinta;
-  }
-}
-
-// Index of the first non-white byte of p[0 .. n), or n. Eight pixels per step: most of a sheet
-// is white.
-int32_t PrimeiraTinta(const uint8_t* p, int32_t n) {
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t oito;
-    std::memcpy(&oito, p + i, 8);
-    if (oito != 0) {
-      if constexpr (std::endian::native == std::endian::little) {
-        return i + std::countr_zero(oito) / 8;
-      } else {
-        return i + std::countl_zero(oito) / 8;
-      }
-    }
-  }
-  for (; i < n; ++i) {
-    if (p[i] != Classe::Branco) {
-      return i;
-    }
-  }
-  return n;
-}
-
-// Word-at-a-time tests on eight classes at once. Classes are 0 to 3, so bit 0 and bit 1 of each
-// byte tell them apart: white has neither, red only bit 0.
-constexpr uint64_t kUns = 0x0101010101010101;
-
-uint64_t Carregar8(const uint8_t* p) {
-  uint64_t w;
-  std::memcpy(&w, p, 8);
-  return w;
-}
-
-void Gravar8(uint8_t* p, uint64_t w) {
-  std::memcpy(p, &w, 8);
-}
-
-// 1 in each byte whose class is white, 0 elsewhere.
-uint64_t Brancos8(uint64_t w) {
-  return ~(w | w >> 1) & kUns;
-}
-
-// 1 in each byte whose class is red, 0 elsewhere.
-uint64_t Vermelhos8(uint64_t w) {
-  return w & ~(w >> 1) & kUns;
-}
-
-// The sum of the eight bytes of a word whose bytes are 0 or 1: one product gathers them in the
-// top byte, without the library call a population count costs on a plain x86-64 build.
-uint64_t Somar8(uint64_t uns) {
-  return (uns * kUns) >> 56;
-}
-
-// A word of a row that may end before eight pixels: its first `n` (1 to 8) classes, the rest read
-// as white and left alone on writing.
-uint64_t CarregarPalavra(const uint8_t* p, int32_t n) {
-  if (n == 8) {
-    return Carregar8(p);
-  }
-  uint64_t w = 0;
-  std::memcpy(&w, p, size_t(n));
-  return w;
-}
-
-void GravarPalavra(uint8_t* p, int32_t n, uint64_t w) {
-  if (n == 8) {
-    Gravar8(p, w);
-  } else {
-    std::memcpy(p, &w, size_t(n));
-  }
-}
-
-// The byte, in memory order, that holds bit b of a word loaded with Carregar8.
-int32_t ByteDoBit(int b) {
-  return std::endian::native == std::endian::little ? b / 8 : 7 - b / 8;
-}
-
-// 0xFF in bytes i0 … i1 (memory order) of a word, 0 elsewhere.
-constexpr uint64_t MascaraDeBytes(int32_t i0, int32_t i1) {
-  uint64_t m = 0;
-  for (int32_t i = i0; i <= i1; ++i) {
-    m |= uint64_t{0xFF} << (std::endian::native == std::endian::little ? 8 * i : 8 * (7 - i));
-  }
-  return m;
-}
-
-// A pixel's neighbours to the left, above or below it and to its right, in a word read from two
-// columns to its left.
-constexpr uint64_t kVizinhosNaPalavra = MascaraDeBytes(1, 3) & kUns;
-
-// 1 in each byte whose class is ink (not red), 0 elsewhere.
-uint64_t Tintas8(uint64_t w) {
-  return w & (w >> 1) & kUns;
-}
-
-// Each byte's flag moved to the byte after it, or before it, in memory order.
-uint64_t UmByteAdiante(uint64_t m) {
-  return std::endian::native == std::endian::little ? m << 8 : m >> 8;
-}
-uint64_t UmByteAtras(uint64_t m) {
-  return std::endian::native == std::endian::little ? m >> 8 : m << 8;
+// The bits of word k of a row `largura` pixels wide that are pixels of the picture.
+uint64_t Validos(int32_t largura, int32_t k) {
+  const int32_t n = largura - 64 * k;
+  return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
 }
 
 // Bits a … b of a word, each clamped to 0 … 63.
@@ -236,6 +52,71 @@ uint64_t Faixa(int32_t a, int32_t b) {
   a = std::max(a, 0);
   b = std::min(b, 63);
   return (~uint64_t{0} >> (63 - b)) & (~uint64_t{0} << a);
+}
+
+// How many bits of a word are set, without the library call a population count costs on a plain
+// x86-64 build.
+int32_t ContarBits(uint64_t v) {
+  v -= (v >> 1) & 0x5555555555555555;
+  v = (v & 0x3333333333333333) + ((v >> 2) & 0x3333333333333333);
+  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0F;
+  return int32_t((v * 0x0101010101010101) >> 56);
+}
+
+// The exactly red pixels among the `n` (1 to 64) pixels of a row from column x0 on, as bits. Every
+// pixel is tested, without branches: in a word that holds ink most pixels are.
+uint64_t VermelhosDaPalavra(const LinhaBmp& linha, int32_t x0, int32_t n) {
+  uint64_t bits = 0;
+  if (const uint8_t* p = linha.bgr) {
+    p += 3 * size_t(x0);
+    for (int32_t i = 0; i < n; ++i, p += 3) {
+      bits |= uint64_t((p[0] | p[1] | (p[2] ^ 0xFF)) == 0) << i;
+    }
+  } else {
+    const uint32_t* cores = linha.cores + x0;
+    for (int32_t i = 0; i < n; ++i) {
+      bits |= uint64_t(cores[i] == clRed) << i;
+    }
+  }
+  return bits;
+}
+
+// Row `destino` of the planes from a row's background mask: every pixel that is not background
+// is not white, and red when it is exactly red. Returns how many pixels are not white.
+int32_t ClassificarLinha(const LinhaBmp& linha, const uint64_t* fundo, uint64_t* destino,
+                         int32_t largura) {
+  int32_t tinta = 0;
+  for (int32_t k = 0; 64 * k < largura; ++k) {
+    const uint64_t naoBrancos = ~fundo[k] & Validos(largura, k);
+    destino[2 * k] = naoBrancos;
+    destino[2 * k + 1] =
+        naoBrancos ? VermelhosDaPalavra(linha, 64 * k, std::min(64, largura - 64 * k)) & naoBrancos
+                   : 0;
+    tinta += ContarBits(naoBrancos);
+  }
+  return tinta;
+}
+
+// Column x of a row's word pair is white again in both planes, for x in [inicio, fim).
+void ApagarColunas(uint64_t* linha, int32_t inicio, int32_t fim) {
+  for (int32_t k = inicio / 64; 64 * k < fim; ++k) {
+    const uint64_t bits = Faixa(inicio - 64 * k, fim - 1 - 64 * k);
+    linha[2 * k] &= ~bits;
+    linha[2 * k + 1] &= ~bits;
+  }
+}
+
+// The first pixel of a row from column x0 on that is not white, or -1.
+int32_t PrimeiraTinta(const uint64_t* linha, int32_t palavras, int32_t x0) {
+  int32_t k = x0 / 64;
+  uint64_t w = linha[2 * k] & (~uint64_t{0} << (x0 % 64));
+  while (w == 0) {
+    if (++k == palavras) {
+      return -1;
+    }
+    w = linha[2 * k];
+  }
+  return 64 * k + std::countr_zero(w);
 }
 
 // For each column x of a crop, how many rows a column scan from the top (or from the bottom)
@@ -271,40 +152,31 @@ void LinhasAteSairDoVao(const std::vector<int32_t>& primeira, const std::vector<
 }  // namespace
 
 QuadroClasses::QuadroClasses(int32_t largura, int32_t altura)
-    : QuadroClasses(NaoPreenchido(largura, altura)) {
-  if (!Vazio()) {
-    std::memset(pixels_.get(), Classe::Branco, size_t(largura_) * size_t(altura_));
+    : largura_(largura), altura_(altura), palavras_((largura + 63) / 64) {
+  if (Vazio()) {
+    return;
   }
-}
-
-QuadroClasses QuadroClasses::NaoPreenchido(int32_t largura, int32_t altura) {
-  QuadroClasses quadro;
-  quadro.largura_ = largura;
-  quadro.altura_ = altura;
-  if (!quadro.Vazio()) {
-    // Left unset: the pixels are written by the caller, not zeroed twice.
-    const size_t bytes = size_t(largura) * size_t(altura);
-    const size_t pagina = size_t{2} << 20;
-    // A step down a column moves a whole row: on 4 KiB pages nearly every step of the trace and
-    // of the erasing of a large picture misses the address cache, on 2 MiB pages hardly any
-    // does. A small picture keeps its plain allocation, not rounded up to whole such pages.
-    const bool grande = bytes >= 8 * pagina;
-    const size_t alocados = grande ? (bytes + pagina - 1) / pagina * pagina : bytes;
-    void* p = grande ? std::aligned_alloc(pagina, alocados) : std::malloc(alocados);
-    if (!p) {
-      throw std::bad_alloc();
-    }
+  const size_t bytes = Passo() * size_t(altura) * sizeof(uint64_t);
+  const size_t pagina = size_t{2} << 20;
+  // A step down a column moves a whole row: on 4 KiB pages nearly every step of the trace and of
+  // the erasing of a large picture misses the address cache, on 2 MiB pages hardly any does. A
+  // small picture keeps its plain allocation, not rounded up to whole such pages.
+  const bool grande = bytes >= 2 * pagina;
+  const size_t alocados = grande ? (bytes + pagina - 1) / pagina * pagina : bytes;
+  void* p = grande ? std::aligned_alloc(pagina, alocados) : std::malloc(alocados);
+  if (!p) {
+    throw std::bad_alloc();
+  }
 #ifdef __linux__
-    if (grande) {
-      madvise(p, alocados, MADV_HUGEPAGE);
-    }
-#endif
-    quadro.pixels_.reset(static_cast<uint8_t*>(p));
+  if (grande) {
+    madvise(p, alocados, MADV_HUGEPAGE);
   }
-  return quadro;
+#endif
+  std::memset(p, 0, bytes);
+  pixels_.reset(static_cast<uint64_t*>(p));
 }
 
-void QuadroClasses::Devolver::operator()(uint8_t* p) const {
+void QuadroClasses::Devolver::operator()(uint64_t* p) const {
   std::free(p);
 }
 
@@ -312,35 +184,44 @@ QuadroClasses& QuadroClasses::operator=(QuadroClasses&& outro) noexcept {
   pixels_ = std::move(outro.pixels_);
   largura_ = std::exchange(outro.largura_, 0);
   altura_ = std::exchange(outro.altura_, 0);
+  palavras_ = std::exchange(outro.palavras_, 0);
   return *this;
+}
+
+QuadroClasses::Classe QuadroClasses::operator()(int32_t x, int32_t y) const {
+  const uint64_t* par = Linha(y) + 2 * size_t(x / 64);
+  const int bit = x % 64;
+  if (((par[0] >> bit) & 1) == 0) {
+    return Branco;
+  }
+  return ((par[1] >> bit) & 1) != 0 ? Vermelho : Tinta;
 }
 
 void QuadroClasses::Liberar() {
   pixels_.reset();
   largura_ = 0;
   altura_ = 0;
+  palavras_ = 0;
 }
 
 MapaDeTinta::MapaDeTinta(const QuadroClasses& quadro) {
-  const int32_t largura = quadro.Largura();
-  const int32_t palavras = (largura + 7) / 8;
+  const int32_t palavras = quadro.Palavras();
   palavras1_ = (size_t(palavras) + 63) / 64;
   palavras2_ = (palavras1_ + 63) / 64;
   nivel1_.assign(palavras1_ * size_t(quadro.Altura()), 0);
   nivel2_.assign(palavras2_ * size_t(quadro.Altura()), 0);
   for (int32_t y = 0; y < quadro.Altura(); ++y) {
-    const uint8_t* linha = quadro.Linha(y);
+    const uint64_t* linha = quadro.Linha(y);
     uint64_t* n1 = nivel1_.data() + size_t(y) * palavras1_;
     uint64_t* n2 = nivel2_.data() + size_t(y) * palavras2_;
     for (int32_t k = 0; k < palavras; ++k) {
-      if (CarregarPalavra(linha + 8 * k, std::min(8, largura - 8 * k)) != 0) {
+      if (linha[2 * k] != 0) {
         n1[k / 64] |= uint64_t{1} << (k % 64);
         n2[k / 4096] |= uint64_t{1} << (k / 64 % 64);
       }
     }
   }
 }
-
 template <class Visitar>
 void MapaDeTinta::ParaCadaPalavra(int32_t y, int32_t k0, int32_t k1, Visitar visitar) const {
   const uint64_t* n1 = nivel1_.data() + size_t(y) * palavras1_;
@@ -381,11 +262,12 @@ TProcessaOlhoDeLombro::TProcessaOlhoDeLombro(const std::string& Arquivo, Progres
     : FProgresso(Progresso) {
   Validar(Opcoes);
   int32_t resolucaoDoArquivo = 0;
-  MascaraFundo vermelhos;  // the automatic rule's exactly red pixels
   ContadorCinza histograma;
-  // The file's colours are reduced to their classes as its rows arrive; only the classes stay.
-  // The automatic rule keeps each row's grey bytes in their place instead, until the threshold
-  // is known.
+  std::vector<uint8_t> cinza;   // the automatic rule's grey bytes, until the threshold is known
+  std::vector<uint64_t> fundo;  // the background mask of the row at hand
+  int64_t tinta = 0;            // pixels that are not background, before the margin
+  // The file's colours are reduced to the two planes as its rows arrive. The automatic rule keeps
+  // each row's grey bytes and marks every red pixel, until the threshold is known.
   PercorrerLinhasImagem(
       Arquivo,
       [&](const InfoImagem& imagem) {
@@ -394,46 +276,46 @@ TProcessaOlhoDeLombro::TProcessaOlhoDeLombro(const std::string& Arquivo, Progres
         FResolucaoInformada = Opcoes.Dpi > 0;
         FResolucao = FResolucaoInformada ? Opcoes.Dpi : resolucaoDoArquivo;
         FAltura = imagem.Altura;
-        FBitmap = QuadroClasses::NaoPreenchido(imagem.Largura, imagem.Altura);
+        FBitmap = QuadroClasses(imagem.Largura, imagem.Altura);
         FTintaPorLinha.assign(size_t(imagem.Altura), 0);
+        fundo.assign(PalavrasDaLinha(imagem.Largura), 0);
         if (Opcoes.Fundo == RegraFundo::Automatico) {
-          vermelhos = MascaraFundo(imagem.Largura, imagem.Altura);
+          cinza.resize(size_t(imagem.Largura) * size_t(imagem.Altura));
         }
       },
       [&](const LinhaBmp& linha) {
-        uint8_t* destino = FBitmap.Linha(linha.y);
+        if (FBitmap.Vazio()) {
+          return;
+        }
         const int32_t largura = FBitmap.Largura();
-        switch (Opcoes.Fundo) {
-          case RegraFundo::Exato:
-            FTintaPorLinha[size_t(linha.y)] = ClassificarLinha(linha, destino, largura);
-            break;
-          case RegraFundo::Limiar:
-            FTintaPorLinha[size_t(linha.y)] =
-                ClassificarLinhaPorLimiar(linha, destino, largura, Opcoes.Limiar);
-            break;
-          case RegraFundo::Automatico:
-            GuardarCinzaDaLinha(linha, destino, largura, vermelhos.Linha(linha.y));
-            histograma.Contar(destino, largura);
-            break;
+        uint64_t* destino = FBitmap.Linha(linha.y);
+        FundoDaLinha(linha, largura, Opcoes, histograma, cinza.data(), fundo.data());
+        if (Opcoes.Fundo != RegraFundo::Automatico) {
+          tinta += ClassificarLinha(linha, fundo.data(), destino, largura);
+          return;
+        }
+        for (int32_t k = 0; 64 * k < largura; ++k) {
+          destino[2 * k + 1] = VermelhosDaPalavra(linha, 64 * k, std::min(64, largura - 64 * k));
         }
       });
   FArquivo = Arquivo;
-  const int64_t pixels = int64_t(FBitmap.Largura()) * FAltura;
-  int64_t tinta = 0;
-  for (int32_t t : FTintaPorLinha) {
-    tinta += t;
-  }
+  const int32_t largura = FBitmap.Largura();
   // Under the exact rule, before the margin: a picture without white has no paper at all.
+  const int64_t pixels = int64_t(largura) * FAltura;
   const bool nenhumBranco = Opcoes.Fundo == RegraFundo::Exato && pixels > 0 && tinta == pixels;
   if (Opcoes.Fundo == RegraFundo::Automatico) {
     FLimiarFundo = LimiarOtsu(histograma.Histograma());
-    for (int32_t y = 0; y < FAltura; ++y) {
-      ClassificarCinza(FBitmap.Linha(y), FBitmap.Largura(), FLimiarFundo, vermelhos.Linha(y));
+    for (int32_t y = 0; y < FAltura && !FBitmap.Vazio(); ++y) {
+      MascaraAcimaDoLimiarCinza(cinza.data() + size_t(y) * size_t(largura), largura, FLimiarFundo,
+                                fundo.data());
+      uint64_t* linha = FBitmap.Linha(y);
+      for (int32_t k = 0; 64 * k < largura; ++k) {
+        linha[2 * k] = ~fundo[size_t(k)] & Validos(largura, k);
+        linha[2 * k + 1] &= linha[2 * k];
+      }
     }
   }
-  if (Opcoes.Fundo != RegraFundo::Exato || Opcoes.Margem > 0 || Opcoes.AreaMinima > 0) {
-    AplicarMargemEFiltro(Opcoes.Margem, Opcoes.AreaMinima);
-  }
+  AplicarMargemEFiltro(Opcoes.Margem, Opcoes.AreaMinima);
   for (std::string& aviso : AvisosDaImagem(Opcoes, resolucaoDoArquivo, nenhumBranco)) {
     FAvisos.push_back(std::move(aviso));
   }
@@ -445,38 +327,41 @@ TProcessaOlhoDeLombro::TProcessaOlhoDeLombro(const std::string& Arquivo, Progres
 
 void TProcessaOlhoDeLombro::AplicarMargemEFiltro(int32_t Margem, double AreaMinima) {
   const int32_t largura = FBitmap.Largura();
+  if (FBitmap.Vazio()) {
+    return;
+  }
   for (int32_t y = 0; y < FAltura && Margem > 0; ++y) {
-    uint8_t* linha = FBitmap.Linha(y);
+    uint64_t* linha = FBitmap.Linha(y);
     if (y < Margem || y >= FAltura - Margem) {
-      std::memset(linha, Classe::Branco, size_t(largura));
+      ApagarColunas(linha, 0, largura);
     } else {
       const int32_t lado = std::min(Margem, largura);
-      std::memset(linha, Classe::Branco, size_t(lado));
-      std::memset(linha + (largura - lado), Classe::Branco, size_t(lado));
+      ApagarColunas(linha, 0, lado);
+      ApagarColunas(linha, largura - lado, largura);
     }
   }
   if (AreaMinima > 0) {
     MascaraFundo fundo(largura, FAltura);
     for (int32_t y = 0; y < FAltura; ++y) {
-      const uint8_t* linha = FBitmap.Linha(y);
+      const uint64_t* linha = FBitmap.Linha(y);
       uint64_t* bits = fundo.Linha(y);
-      for (int32_t x = 0; x < largura; ++x) {
-        bits[size_t(x) / 64] |= uint64_t(linha[x] == Classe::Branco) << (x % 64);
+      for (int32_t k = 0; 64 * k < largura; ++k) {
+        bits[k] = ~linha[2 * k] & Validos(largura, k);
       }
     }
     const ObjetosConexos objetos(fundo);
     const int64_t minimo = PixelsDaAreaMinima(AreaMinima, FResolucao);
     for (const CorridaObjeto& c : objetos.Corridas()) {
       if (objetos.Pixels()[size_t(c.Objeto)] < minimo) {
-        std::memset(FBitmap.Linha(c.Y) + c.Inicio, Classe::Branco, size_t(c.Fim - c.Inicio + 1));
+        ApagarColunas(FBitmap.Linha(c.Y), c.Inicio, c.Fim + 1);
       }
     }
   }
   for (int32_t y = 0; y < FAltura; ++y) {
-    const uint8_t* linha = FBitmap.Linha(y);
+    const uint64_t* linha = FBitmap.Linha(y);
     int32_t tinta = 0;
-    for (int32_t x = 0; x < largura; ++x) {
-      tinta += linha[x] != Classe::Branco;
+    for (int32_t k = 0; k < FBitmap.Palavras(); ++k) {
+      tinta += ContarBits(linha[2 * k]);
     }
     FTintaPorLinha[size_t(y)] = tinta;
   }
@@ -515,7 +400,6 @@ void TProcessaOlhoDeLombro::Processar() {
 // progress positions, since they never go back.
 bool TProcessaOlhoDeLombro::LocalizarInicio(TPonto& P) {
   const int32_t altura = FAltura;
-  const int32_t largura = FBitmap.Largura();
   for (int32_t y = FInicioBusca.Y; y < altura; ++y) {
     if (FProgresso) {
       FProgresso->ProcessarMensagens();
@@ -526,8 +410,8 @@ bool TProcessaOlhoDeLombro::LocalizarInicio(TPonto& P) {
       continue;
     }
     const int32_t x0 = y == FInicioBusca.Y ? FInicioBusca.X : 0;
-    const int32_t x = x0 + PrimeiraTinta(FBitmap.Linha(y) + x0, largura - x0);
-    if (x < largura) {
+    const int32_t x = PrimeiraTinta(FBitmap.Linha(y), FBitmap.Palavras(), x0);
+    if (x >= 0) {
       P = {x, y};
       FInicioBusca = P;
       return true;
@@ -537,21 +421,11 @@ bool TProcessaOlhoDeLombro::LocalizarInicio(TPonto& P) {
 }
 
 bool TProcessaOlhoDeLombro::TocaFundo(TPonto P) const {
-  const int32_t largura = FBitmap.Largura();
-  const int32_t altura = FBitmap.Altura();
-  if (P.X > 0 && P.Y > 0 && P.X < largura - 1 && P.Y < altura - 1) {
-    // Off the picture's outer frame all eight neighbours exist: no bounds tests. The trace asks
-    // this of nearly every pixel it takes.
-    const uint8_t* p = FBitmap.Linha(P.Y) + P.X;
-    const ptrdiff_t w = largura;
-    return p[-w] == Classe::Branco || p[1 - w] == Classe::Branco || p[1] == Classe::Branco ||
-           p[w + 1] == Classe::Branco || p[w] == Classe::Branco || p[w - 1] == Classe::Branco ||
-           p[-1] == Classe::Branco || p[-w - 1] == Classe::Branco;
-  }
   for (int k = 0; k < 8; ++k) {
     const int32_t x = P.X + kDxFundo[k];
     const int32_t y = P.Y + kDyFundo[k];
-    if (x >= 0 && y >= 0 && x < largura && y < altura && FBitmap(x, y) == Classe::Branco) {
+    if (x >= 0 && y >= 0 && x < FBitmap.Largura() && y < FBitmap.Altura() &&
+        FBitmap(x, y) == Classe::Branco) {
       return true;
     }
   }
@@ -568,32 +442,42 @@ bool TProcessaOlhoDeLombro::Elegivel(TPonto Q) const {
 void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
   const int32_t largura = FBitmap.Largura();
   const int32_t altura = FBitmap.Altura();
-  const ptrdiff_t w = largura;
-  auto Tomar = [this](TPonto Q) {
+  const size_t passo = 2 * size_t(FBitmap.Palavras()) + 2;
+  auto Tomar = [this](TPonto Q) __attribute__((always_inline)) {
     FContorno.push_back(Q);
-    FBitmap(Q.X, Q.Y) = Classe::Vermelho;
+    FBitmap.Linha(Q.Y)[2 * size_t(Q.X / 64) + 1] |= uint64_t{1} << (Q.X % 64);
   };
   Tomar(P);
   for (size_t servidos = FContorno.size() - 1; servidos < FContorno.size(); ++servidos) {
     const TPonto C = FContorno[servidos];
-    if (C.X > 1 && C.Y > 1 && C.X + 5 < largura && C.Y < altura - 2) {
-      // Two pixels or more off the picture's frame (and room for a word to the right): the 5 × 5
-      // square around C, read as one word per row from column C.X − 2, tells all eight
-      // neighbours' eligibility at once. Taking a neighbour turns no pixel white, so it changes
-      // no other neighbour's eligibility, and nearly every pixel of an outline is served here.
-      const uint8_t* canto = FBitmap.Linha(C.Y - 2) + C.X - 2;
-      uint64_t fundoPerto[5];  // per row, the pixels with white among columns x − 1 … x + 1
-      for (int r = 0; r < 5; ++r) {
-        const uint64_t brancos = Brancos8(Carregar8(canto + r * w));
-        fundoPerto[r] = brancos | UmByteAdiante(brancos) | UmByteAtras(brancos);
+    if (C.X >= 2 && C.Y >= 2 && C.X + 2 < largura && C.Y + 2 < altura) {
+      // Two pixels or more off the picture's frame: the 5 × 5 square around C, bit i of each row
+      // being column C.X − 2 + i, tells all eight neighbours' eligibility at once. Taking a
+      // neighbour turns no pixel white, so it changes no other neighbour's eligibility, and
+      // nearly every pixel of an outline is served here.
+      const int32_t x0 = C.X - 2;
+      const int s = x0 % 64;
+      // The first row's pair of words holding column x0; the next word pair completes the five
+      // columns when they cross into it (shifted by 64 − s, in two steps so that s = 0 adds none).
+      const uint64_t* linha = FBitmap.Linha(C.Y - 2) + 2 * size_t(x0 / 64);
+      auto janela = [s](const uint64_t* par) {
+        return (par[0] >> s | (par[2] << 1) << (63 - s)) & 0x1F;
+      };
+      uint64_t fundoPerto[5];  // per row, the columns with white among columns x − 1 … x + 1
+      uint64_t tintas[3];      // the ink of the three middle rows
+      for (int r = 0; r < 5; ++r, linha += passo) {
+        const uint64_t naoBrancos = janela(linha);
+        const uint64_t brancos = ~naoBrancos & 0x1F;
+        fundoPerto[r] = brancos | brancos << 1 | brancos >> 1;
+        if (r >= 1 && r <= 3) {
+          tintas[r - 1] = naoBrancos & ~janela(linha + 1);
+        }
       }
       for (int r = 0; r < 3; ++r) {
-        const uint64_t tocaFundo = fundoPerto[r] | fundoPerto[r + 1] | fundoPerto[r + 2];
         uint64_t elegiveis =
-            Tintas8(Carregar8(canto + (r + 1) * w)) & tocaFundo & kVizinhosNaPalavra;
+            tintas[r] & (fundoPerto[r] | fundoPerto[r + 1] | fundoPerto[r + 2]) & 0b01110;
         for (; elegiveis != 0; elegiveis &= elegiveis - 1) {
-          const int32_t i = ByteDoBit(std::countr_zero(elegiveis));
-          Tomar({C.X - 2 + i, C.Y - 1 + r});
+          Tomar({x0 + std::countr_zero(elegiveis), C.Y - 1 + r});
         }
       }
       continue;
@@ -631,30 +515,27 @@ void TProcessaOlhoDeLombro::RecortarEApagarRegiao(const TLimites& Limites) {
   FBordas.ultimaNaLinha.assign(size_t(altura), -1);
   FBordas.primeiraNaColuna.assign(size_t(largura), altura);
   FBordas.ultimaNaColuna.assign(size_t(largura), -1);
-  const int32_t larguraQuadro = FBitmap.Largura();
   for (int32_t y = Limites.Topo; y <= Limites.Base; ++y) {
-    uint8_t* linha = FBitmap.Linha(y);
+    uint64_t* linha = FBitmap.Linha(y);
     const size_t yc = size_t(y - Limites.Topo);
     int32_t apagados = 0;
-    FMapa.ParaCadaPalavra(y, Limites.Esquerda / 8, Limites.Direita / 8, [&](int32_t k) {
-      const int32_t x0 = 8 * k;
-      const int32_t n = std::min(8, larguraQuadro - x0);
-      const int32_t i0 = std::max(Limites.Esquerda - x0, 0);
-      const int32_t i1 = std::min(Limites.Direita - x0, n - 1);
-      const uint64_t caixa = i0 == 0 && i1 == 7 ? ~uint64_t{0} : MascaraDeBytes(i0, i1);
-      const uint64_t palavra = CarregarPalavra(linha + x0, n);
-      const uint64_t dentro = palavra & caixa;
-      apagados += int32_t(Somar8(~Brancos8(dentro) & kUns));
-      for (uint64_t vermelhos = Vermelhos8(dentro); vermelhos != 0; vermelhos &= vermelhos - 1) {
-        const int32_t x = x0 + ByteDoBit(std::countr_zero(vermelhos)) - Limites.Esquerda;
+    FMapa.ParaCadaPalavra(y, Limites.Esquerda / 64, Limites.Direita / 64, [&](int32_t k) {
+      const int32_t x0 = 64 * k;
+      const uint64_t caixa = Faixa(Limites.Esquerda - x0, Limites.Direita - x0);
+      uint64_t& naoBrancos = linha[2 * k];
+      uint64_t& vermelhos = linha[2 * k + 1];
+      apagados += ContarBits(naoBrancos & caixa);
+      for (uint64_t v = vermelhos & caixa; v != 0; v &= v - 1) {
+        const int32_t x = x0 + std::countr_zero(v) - Limites.Esquerda;
         FBordas.primeiraNaLinha[yc] = std::min(FBordas.primeiraNaLinha[yc], x);
         FBordas.ultimaNaLinha[yc] = std::max(FBordas.ultimaNaLinha[yc], x);
         FBordas.primeiraNaColuna[size_t(x)] =
             std::min(FBordas.primeiraNaColuna[size_t(x)], int32_t(yc));
         FBordas.ultimaNaColuna[size_t(x)] = int32_t(yc);
       }
-      GravarPalavra(linha + x0, n, palavra & ~caixa);
-      if ((palavra & ~caixa) == 0) {
+      naoBrancos &= ~caixa;
+      vermelhos &= ~caixa;
+      if (naoBrancos == 0) {
         FMapa.Desmarcar(y, k);
       }
     });
@@ -663,11 +544,13 @@ void TProcessaOlhoDeLombro::RecortarEApagarRegiao(const TLimites& Limites) {
 }
 
 void TProcessaOlhoDeLombro::ApagarPixel(TPonto P) {
-  FBitmap(P.X, P.Y) = Classe::Branco;
+  uint64_t* par = FBitmap.Linha(P.Y) + 2 * size_t(P.X / 64);
+  const uint64_t bit = uint64_t{1} << (P.X % 64);
+  par[0] &= ~bit;
+  par[1] &= ~bit;
   --FTintaPorLinha[size_t(P.Y)];
-  const int32_t x0 = P.X / 8 * 8;
-  if (CarregarPalavra(FBitmap.Linha(P.Y) + x0, std::min(8, FBitmap.Largura() - x0)) == 0) {
-    FMapa.Desmarcar(P.Y, P.X / 8);
+  if (par[0] == 0) {
+    FMapa.Desmarcar(P.Y, P.X / 64);
   }
 }
 

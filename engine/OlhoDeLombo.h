@@ -27,12 +27,16 @@ struct TLimites {
   int32_t Base;
 };
 
-// The segmentation only ever compares colours exactly against white and red, so each pixel is
-// kept as its class, one byte, rows from the top.
+// The segmentation only tells three classes of pixel apart, so the picture is kept as two bit
+// planes, 64 pixels a word: a bit for every pixel that is not white, and one for every red pixel.
+// Both planes of a row are interleaved word by word (word 2k of row y holds pixels 64k to
+// 64k + 63 of the first plane, word 2k + 1 those of the second), so that a step down a column
+// reads one line of memory for both, and a row ends with a pair of white words that lets a read of
+// 64 pixels start anywhere in it. Rows are from the top.
 class QuadroClasses {
  public:
   enum Classe : uint8_t {
-    Branco = 0,    // exactly clWhite
+    Branco = 0,    // background: exactly clWhite, under the default rule
     Vermelho = 1,  // exactly clRed: a traced edge pixel, or a pixel of that colour in the file
     Tinta = 3,     // any other colour
   };
@@ -40,8 +44,6 @@ class QuadroClasses {
   QuadroClasses() = default;
   // A picture of `largura` × `altura` pixels, all white.
   QuadroClasses(int32_t largura, int32_t altura);
-  // The same size with its pixels left unset, for a caller that writes every one of them.
-  static QuadroClasses NaoPreenchido(int32_t largura, int32_t altura);
   // A moved-from picture is 0 × 0.
   QuadroClasses(QuadroClasses&& outro) noexcept { *this = std::move(outro); }
   QuadroClasses& operator=(QuadroClasses&& outro) noexcept;
@@ -49,23 +51,27 @@ class QuadroClasses {
   int32_t Largura() const { return largura_; }
   int32_t Altura() const { return altura_; }
   bool Vazio() const { return largura_ == 0 || altura_ == 0; }
-  uint8_t* Linha(int32_t y) { return pixels_.get() + size_t(y) * size_t(largura_); }
-  const uint8_t* Linha(int32_t y) const { return pixels_.get() + size_t(y) * size_t(largura_); }
-  uint8_t& operator()(int32_t x, int32_t y) { return Linha(y)[x]; }
-  uint8_t operator()(int32_t x, int32_t y) const { return Linha(y)[x]; }
+  // Words of 64 pixels a row holds in each plane, the closing pair not counted.
+  int32_t Palavras() const { return palavras_; }
+  // Row y's interleaved words: 2 × Palavras() + 2 of them.
+  uint64_t* Linha(int32_t y) { return pixels_.get() + size_t(y) * Passo(); }
+  const uint64_t* Linha(int32_t y) const { return pixels_.get() + size_t(y) * Passo(); }
+  Classe operator()(int32_t x, int32_t y) const;
   // Gives the memory back; the picture becomes 0 × 0.
   void Liberar();
 
  private:
+  size_t Passo() const { return 2 * size_t(palavras_) + 2; }
   struct Devolver {
-    void operator()(uint8_t* p) const;
+    void operator()(uint64_t* p) const;
   };
-  std::unique_ptr<uint8_t[], Devolver> pixels_;
+  std::unique_ptr<uint64_t[], Devolver> pixels_;
   int32_t largura_ = 0;
   int32_t altura_ = 0;
+  int32_t palavras_ = 0;
 };
 
-// Which 8-pixel words of each row of a picture hold a pixel that is not white, two levels deep
+// Which 64-pixel words of each row of a picture hold a pixel that is not white, two levels deep
 // (a bit per word, and a bit per 64 of those), so that the ink of a box is found in time
 // proportional to that ink plus the box's height, however much white the box holds.
 class MapaDeTinta {
