@@ -24,22 +24,14 @@
 //   background rule and the margin leave, in an object not below the minimum area); positions
 //   outside the picture are never background;
 // - seeds come in raster order: rows from the top, each row from the left;
-// - neighbours are tested for background in the order N, NE, E, SE, S, SW, W, NW and are
-//   examined by the trace in the order N, E, S, W, NW, NE, SE, SW near the picture's frame, all
-//   eight at once elsewhere (the set of traced pixels does not depend on either order).
+// - the trace takes a set of pixels that does not depend on the order it finds them in, so it
+//   works on 64 pixels of a row at once.
 
 namespace velmo {
 
 namespace {
 
 using Classe = QuadroClasses::Classe;
-
-// The eight neighbours, north up: N, NE, E, SE, S, SW, W, NW.
-constexpr int32_t kDxFundo[8] = {0, 1, 1, 1, 0, -1, -1, -1};
-constexpr int32_t kDyFundo[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
-// The trace's order: N, E, S, W, NW, NE, SE, SW.
-constexpr int32_t kDxTraco[8] = {0, 1, 0, -1, -1, 1, 1, -1};
-constexpr int32_t kDyTraco[8] = {-1, 0, 1, 0, -1, -1, 1, 1};
 
 // The bits of word k of a row `largura` pixels wide that are pixels of the picture.
 uint64_t Validos(int32_t largura, int32_t k) {
@@ -104,6 +96,23 @@ void ApagarColunas(uint64_t* linha, int32_t inicio, int32_t fim) {
     linha[2 * k] &= ~bits;
     linha[2 * k + 1] &= ~bits;
   }
+}
+
+// `semente` grown both ways along the runs of `permitidos` that hold its bits (semente lies within
+// permitidos), by doubling steps: six each way reach across the whole word.
+uint64_t EstenderNaLinha(uint64_t semente, uint64_t permitidos) {
+  if (((semente << 1 | semente >> 1) & permitidos & ~semente) == 0) {
+    return semente;  // nothing to grow into: most steps of an outline
+  }
+  uint64_t acima = semente, pa = permitidos;
+  uint64_t abaixo = semente, pb = permitidos;
+  for (int passo = 1; passo < 64; passo *= 2) {
+    acima |= pa & (acima << passo);
+    pa &= pa << passo;
+    abaixo |= pb & (abaixo >> passo);
+    pb &= pb >> passo;
+  }
+  return acima | abaixo;
 }
 
 // The first pixel of a row from column x0 on that is not white, or -1.
@@ -373,25 +382,22 @@ void TProcessaOlhoDeLombro::Processar() {
   FMapa = MapaDeTinta(FBitmap);
   TPonto P{};
   while (LocalizarInicio(P)) {
-    FContorno.clear();
     TracarContorno(P);
-    if (FContorno.size() == 1) {
+    if (FTomados == 1) {
       // A lone speck: its box is the seed alone, all edge, which nothing reaches.
       const TLimites L{P.X, P.Y, P.X, P.Y};
       ApagarPixel(P);
       FRegioes.regioes_.emplace_back(L, AreaDaRegiao(L, 0));
-    } else if (!FContorno.empty()) {
-      const TLimites L = CalcularLimites(FContorno);
-      RecortarEApagarRegiao(L);
-      FRegioes.regioes_.emplace_back(L, AreaDaRegiao(L, FundoAlcancado()));
+    } else {
+      RecortarEApagarRegiao(FCaixa);
+      FRegioes.regioes_.emplace_back(FCaixa, AreaDaRegiao(FCaixa, FundoAlcancado()));
     }
-    FContorno.clear();
   }
   // The picture is all white now and nothing reads it again.
   FBitmap.Liberar();
   FMapa = MapaDeTinta();
   FBordas = Bordas();
-  std::vector<TPonto>().swap(FContorno);
+  std::vector<Trecho>().swap(FPendentes);
   std::vector<int32_t>().swap(FTintaPorLinha);
 }
 
@@ -420,86 +426,74 @@ bool TProcessaOlhoDeLombro::LocalizarInicio(TPonto& P) {
   return false;
 }
 
-bool TProcessaOlhoDeLombro::TocaFundo(TPonto P) const {
-  for (int k = 0; k < 8; ++k) {
-    const int32_t x = P.X + kDxFundo[k];
-    const int32_t y = P.Y + kDyFundo[k];
-    if (x >= 0 && y >= 0 && x < FBitmap.Largura() && y < FBitmap.Altura() &&
-        FBitmap(x, y) == Classe::Branco) {
-      return true;
-    }
-  }
-  return false;
-}
-
-bool TProcessaOlhoDeLombro::Elegivel(TPonto Q) const {
-  return Q.X >= 0 && Q.Y >= 0 && Q.X < FBitmap.Largura() && Q.Y < FBitmap.Altura() &&
-         FBitmap(Q.X, Q.Y) == Classe::Tinta && TocaFundo(Q);
-}
-
-// The pixels of FContorno past `servidos` are the work list: each taken pixel is appended once
-// and served once, so the trace needs no call depth and no second list.
+// The pending pieces are the work list: each pixel is taken once, with the others of its word
+// and row it is joined to, and each piece is looked around once, so the trace needs no call depth.
+// Looking around a piece reads, per row above, at and below it, one word of ink and, only when
+// that word holds ink beside the piece, the white of the three rows around it.
 void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
-  const int32_t largura = FBitmap.Largura();
   const int32_t altura = FBitmap.Altura();
-  const size_t passo = 2 * size_t(FBitmap.Palavras()) + 2;
-  auto Tomar = [this](TPonto Q) __attribute__((always_inline)) {
-    FContorno.push_back(Q);
-    FBitmap.Linha(Q.Y)[2 * size_t(Q.X / 64) + 1] |= uint64_t{1} << (Q.X % 64);
+  const int32_t palavras = FBitmap.Palavras();
+  const size_t passo = 2 * size_t(palavras) + 2;
+  uint64_t* const base = FBitmap.Linha(0);
+  const uint64_t ultimos = Validos(FBitmap.Largura(), palavras - 1);
+  auto par = [base, passo](int32_t y, int32_t k) {
+    return base + size_t(y) * passo + 2 * size_t(k);
   };
-  Tomar(P);
-  for (size_t servidos = FContorno.size() - 1; servidos < FContorno.size(); ++servidos) {
-    const TPonto C = FContorno[servidos];
-    if (C.X >= 2 && C.Y >= 2 && C.X + 2 < largura && C.Y + 2 < altura) {
-      // Two pixels or more off the picture's frame: the 5 × 5 square around C, bit i of each row
-      // being column C.X − 2 + i, tells all eight neighbours' eligibility at once. Taking a
-      // neighbour turns no pixel white, so it changes no other neighbour's eligibility, and
-      // nearly every pixel of an outline is served here.
-      const int32_t x0 = C.X - 2;
-      const int s = x0 % 64;
-      // The first row's pair of words holding column x0; the next word pair completes the five
-      // columns when they cross into it (shifted by 64 − s, in two steps so that s = 0 adds none).
-      const uint64_t* linha = FBitmap.Linha(C.Y - 2) + 2 * size_t(x0 / 64);
-      auto janela = [s](const uint64_t* par) {
-        return (par[0] >> s | (par[2] << 1) << (63 - s)) & 0x1F;
-      };
-      uint64_t fundoPerto[5];  // per row, the columns with white among columns x − 1 … x + 1
-      uint64_t tintas[3];      // the ink of the three middle rows
-      for (int r = 0; r < 5; ++r, linha += passo) {
-        const uint64_t naoBrancos = janela(linha);
-        const uint64_t brancos = ~naoBrancos & 0x1F;
-        fundoPerto[r] = brancos | brancos << 1 | brancos >> 1;
-        if (r >= 1 && r <= 3) {
-          tintas[r - 1] = naoBrancos & ~janela(linha + 1);
-        }
-      }
-      for (int r = 0; r < 3; ++r) {
-        uint64_t elegiveis =
-            tintas[r] & (fundoPerto[r] | fundoPerto[r + 1] | fundoPerto[r + 2]) & 0b01110;
-        for (; elegiveis != 0; elegiveis &= elegiveis - 1) {
-          Tomar({x0 + std::countr_zero(elegiveis), C.Y - 1 + r});
-        }
-      }
-      continue;
+  // The white pixels of word k of row y; none outside the picture.
+  auto brancos = [&](int32_t y, int32_t k) -> uint64_t {
+    if (y < 0 || y >= altura || k < 0 || k >= palavras) {
+      return 0;
     }
-    for (int k = 0; k < 8; ++k) {
-      const TPonto Q{C.X + kDxTraco[k], C.Y + kDyTraco[k]};
-      if (Elegivel(Q)) {
-        Tomar(Q);
+    return ~par(y, k)[0] & (k == palavras - 1 ? ultimos : ~uint64_t{0});
+  };
+  // The pixels of word k of row y with white at their left, at themselves or at their right.
+  auto brancoNaLinha = [&](int32_t y, int32_t k) {
+    const uint64_t b = brancos(y, k);
+    return b | b << 1 | b >> 1 | brancos(y, k - 1) >> 63 | brancos(y, k + 1) << 63;
+  };
+  auto tomar = [&](int32_t y, int32_t k, uint64_t bits) {
+    par(y, k)[1] |= bits;
+    FTomados += ContarBits(bits);
+    FCaixa.Topo = std::min(FCaixa.Topo, y);
+    FCaixa.Base = std::max(FCaixa.Base, y);
+    FCaixa.Esquerda = std::min(FCaixa.Esquerda, 64 * k + std::countr_zero(bits));
+    FCaixa.Direita = std::max(FCaixa.Direita, 64 * k + 63 - std::countl_zero(bits));
+    FPendentes.push_back({y, k, bits});
+  };
+  // Takes those of `candidatos` in word k of row y that are ink touching white, with the pixels
+  // of the word joined to them along the row that are too.
+  auto visitar = [&](int32_t y, int32_t k, uint64_t candidatos) {
+    const uint64_t* p = par(y, k);
+    const uint64_t tinta = p[0] & ~p[1];
+    if ((tinta & candidatos) == 0) {
+      return;
+    }
+    const uint64_t elegiveis =
+        tinta & (brancoNaLinha(y - 1, k) | brancoNaLinha(y, k) | brancoNaLinha(y + 1, k));
+    if ((elegiveis & candidatos) != 0) {
+      tomar(y, k, EstenderNaLinha(elegiveis & candidatos, elegiveis));
+    }
+  };
+  FCaixa = {P.X, P.Y, P.X, P.Y};
+  FTomados = 0;
+  FPendentes.clear();
+  tomar(P.Y, P.X / 64, uint64_t{1} << (P.X % 64));
+  while (!FPendentes.empty()) {
+    const Trecho t = FPendentes.back();
+    FPendentes.pop_back();
+    const uint64_t vizinhos = t.bits | t.bits << 1 | t.bits >> 1;
+    const bool esquerda = (t.bits & 1) != 0 && t.k > 0;
+    const bool direita = (t.bits >> 63) != 0 && t.k + 1 < palavras;
+    for (int32_t y = std::max(t.y - 1, 0); y <= std::min(t.y + 1, altura - 1); ++y) {
+      visitar(y, t.k, vizinhos);
+      if (esquerda) {
+        visitar(y, t.k - 1, uint64_t{1} << 63);
+      }
+      if (direita) {
+        visitar(y, t.k + 1, 1);
       }
     }
   }
-}
-
-TLimites TProcessaOlhoDeLombro::CalcularLimites(const std::vector<TPonto>& Pontos) {
-  TLimites L{Pontos[0].X, Pontos[0].Y, Pontos[0].X, Pontos[0].Y};
-  for (const TPonto& p : Pontos) {
-    L.Esquerda = std::min(L.Esquerda, p.X);
-    L.Direita = std::max(L.Direita, p.X);
-    L.Topo = std::min(L.Topo, p.Y);
-    L.Base = std::max(L.Base, p.Y);
-  }
-  return L;
 }
 
 // The crop and the erasing of the box share one pass: the region needs only where the box's red

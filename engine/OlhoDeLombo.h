@@ -188,10 +188,10 @@ class TProcessaOlhoDeLombro {
   // row's count of ink is taken again.
   void AplicarMargemEFiltro(int32_t Margem, double AreaMinima);
   bool LocalizarInicio(TPonto& P);
-  bool TocaFundo(TPonto P) const;
-  bool Elegivel(TPonto Q) const;
+  // Takes (paints red) the seed P and every ink pixel that touches white and is joined to it,
+  // eight ways, through such pixels: the region's traced edge. Leaves its box in FCaixa and how
+  // many pixels it took in FTomados.
   void TracarContorno(TPonto P);
-  static TLimites CalcularLimites(const std::vector<TPonto>& Pontos);
   // Paints the box white in the working picture and keeps in FBordas where its red pixels were:
   // the crop the region is measured on.
   void RecortarEApagarRegiao(const TLimites& Limites);
@@ -215,7 +215,15 @@ class TProcessaOlhoDeLombro {
   bool FResolucaoInformada = false;
   std::vector<std::string> FAvisos;
   std::string FArquivo;
-  std::vector<TPonto> FContorno;
+  // Pixels the trace has taken and not yet looked around: the bits of one word of one row each.
+  struct Trecho {
+    int32_t y;
+    int32_t k;
+    uint64_t bits;
+  };
+  std::vector<Trecho> FPendentes;
+  TLimites FCaixa{};                    // the box of the pixels the last trace took
+  int64_t FTomados = 0;                 // and how many they were
   std::vector<int32_t> FTintaPorLinha;  // pixels of each row of FBitmap that are not white
   MapaDeTinta FMapa;                    // FBitmap's ink by words, while Processar runs
   Bordas FBordas;                       // reused from box to box

@@ -508,46 +508,54 @@ TEST_F(OlhoDeLomboTest, ConfereComReimplementacaoSimplesEmImagensAleatorias) {
   std::mt19937 gerador(20261211);
   // Mostly black, some exactly red, green and one step short of white.
   const uint32_t tintas[] = {0, 0, 0, 0, 0, clRed, clGreen, 0xFEFFFF};
-  for (int caso = 0; caso < 150; ++caso) {
-    const int largura = 1 + int(gerador() % 24);
-    const int altura = 1 + int(gerador() % 24);
-    const unsigned densidade = 10 + gerador() % 60;  // percent of ink
-    Pixels p = Branca(largura, altura);
-    for (auto& linha : p) {
-      for (auto& cor : linha) {
-        if (gerador() % 100 < densidade) {
-          cor = tintas[gerador() % 8];
+  // Small pictures, then wide ones whose outlines cross from one 64-pixel word to the next.
+  struct Faixa {
+    int casos, larguraMaxima, alturaMaxima;
+  };
+  const Faixa faixas[] = {{150, 24, 24}, {60, 200, 16}};
+  int caso = 0;
+  for (const Faixa& faixa : faixas) {
+    for (int i = 0; i < faixa.casos; ++i, ++caso) {
+      const int largura = 1 + int(gerador() % unsigned(faixa.larguraMaxima));
+      const int altura = 1 + int(gerador() % unsigned(faixa.alturaMaxima));
+      const unsigned densidade = 10 + gerador() % 60;  // percent of ink
+      Pixels p = Branca(largura, altura);
+      for (auto& linha : p) {
+        for (auto& cor : linha) {
+          if (gerador() % 100 < densidade) {
+            cor = tintas[gerador() % 8];
+          }
         }
       }
-    }
-    const bool umDpi = caso % 2 == 0;
-    SCOPED_TRACE("caso " + std::to_string(caso));
-    const auto esperadas = Referencia(p, umDpi ? 1 : 254);
-    const auto olho = Processado(p, umDpi ? kPpm1 : kPpm254);
-    const auto& regioes = olho->GetRegioes();
-    ASSERT_EQ(regioes.size(), esperadas.size());
-    double soma = 0;
-    int contadas = 0;
-    for (size_t i = 0; i < regioes.size(); ++i) {
-      const TLimites& a = regioes[i]->GetLimites();
-      const TLimites& b = esperadas[i].caixa;
-      ASSERT_EQ(std::tie(a.Esquerda, a.Topo, a.Direita, a.Base),
-                std::tie(b.Esquerda, b.Topo, b.Direita, b.Base))
-          << "região " << i + 1;
-      ASSERT_DOUBLE_EQ(regioes[i]->GetArea(), esperadas[i].area) << "região " << i + 1;
-      // A region's area never exceeds its box.
-      const int32_t dpi = olho->GetResolucao();
-      EXPECT_LE(regioes[i]->GetArea(), PixelsParaCm(a.Base - a.Topo + 1, dpi) *
-                                           PixelsParaCm(a.Direita - a.Esquerda + 1, dpi));
-      if (regioes[i]->GetArea() >= 1.0) {
-        soma += regioes[i]->GetArea();
-        ++contadas;
-        EXPECT_DOUBLE_EQ(olho->GetAreaRegiao(contadas), regioes[i]->GetArea());
+      const bool umDpi = caso % 2 == 0;
+      SCOPED_TRACE("caso " + std::to_string(caso));
+      const auto esperadas = Referencia(p, umDpi ? 1 : 254);
+      const auto olho = Processado(p, umDpi ? kPpm1 : kPpm254);
+      const auto& regioes = olho->GetRegioes();
+      ASSERT_EQ(regioes.size(), esperadas.size());
+      double soma = 0;
+      int contadas = 0;
+      for (size_t i = 0; i < regioes.size(); ++i) {
+        const TLimites& a = regioes[i]->GetLimites();
+        const TLimites& b = esperadas[i].caixa;
+        ASSERT_EQ(std::tie(a.Esquerda, a.Topo, a.Direita, a.Base),
+                  std::tie(b.Esquerda, b.Topo, b.Direita, b.Base))
+            << "região " << i + 1;
+        ASSERT_DOUBLE_EQ(regioes[i]->GetArea(), esperadas[i].area) << "região " << i + 1;
+        // A region's area never exceeds its box.
+        const int32_t dpi = olho->GetResolucao();
+        EXPECT_LE(regioes[i]->GetArea(), PixelsParaCm(a.Base - a.Topo + 1, dpi) *
+                                             PixelsParaCm(a.Direita - a.Esquerda + 1, dpi));
+        if (regioes[i]->GetArea() >= 1.0) {
+          soma += regioes[i]->GetArea();
+          ++contadas;
+          EXPECT_DOUBLE_EQ(olho->GetAreaRegiao(contadas), regioes[i]->GetArea());
+        }
       }
+      // The counted regions add up to the total.
+      EXPECT_EQ(olho->GetNumeroRegioes(), contadas);
+      EXPECT_DOUBLE_EQ(olho->GetAreaTotal(), soma);
     }
-    // The counted regions add up to the total.
-    EXPECT_EQ(olho->GetNumeroRegioes(), contadas);
-    EXPECT_DOUBLE_EQ(olho->GetAreaTotal(), soma);
   }
 }
 
