@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "bmp.h"
@@ -257,6 +258,36 @@ void MapaDeTinta::Desmarcar(int32_t y, int32_t k) {
   }
 }
 
+static_assert(std::is_trivially_destructible_v<TOlhoDeLombo>,
+              "the blocks of regions are given back without destroying what they hold");
+
+void RegioesDoLombo::Acrescentar(const TLimites& Limites, double Area) {
+  if (tamanho_ == Inicio(blocos_.size())) {
+    const size_t bytes = (kPrimeiro << blocos_.size()) * sizeof(TOlhoDeLombo);
+    const size_t pagina = size_t{2} << 20;
+    const bool grande = bytes >= pagina;
+    std::unique_ptr<std::byte[], Devolver> bloco(static_cast<std::byte*>(
+        grande ? std::aligned_alloc(pagina, (bytes + pagina - 1) / pagina * pagina)
+               : std::malloc(bytes)));
+    if (!bloco) {
+      throw std::bad_alloc();
+    }
+#ifdef __linux__
+    if (grande) {
+      madvise(bloco.get(), bytes, MADV_HUGEPAGE);
+    }
+#endif
+    blocos_.push_back(std::move(bloco));
+  }
+  new (blocos_.back().get() + (tamanho_ - Inicio(blocos_.size() - 1)) * sizeof(TOlhoDeLombo))
+      TOlhoDeLombo(Limites, Area);
+  ++tamanho_;
+}
+
+void RegioesDoLombo::Devolver::operator()(std::byte* p) const {
+  std::free(p);
+}
+
 // The box's area first, then the share of the box that the scans reached taken off it, in that
 // order of operations.
 double TOlhoDeLombo::CalcularArea(int32_t Altura, int32_t Largura, int64_t Alcancados,
@@ -382,15 +413,18 @@ void TProcessaOlhoDeLombro::Processar() {
   FMapa = MapaDeTinta(FBitmap);
   TPonto P{};
   while (LocalizarInicio(P)) {
-    TracarContorno(P);
-    if (FTomados == 1) {
+    const bool sozinho = SemTintaAoRedor(P);
+    if (!sozinho) {
+      TracarContorno(P);
+    }
+    if (sozinho || FTomados == 1) {
       // A lone speck: its box is the seed alone, all edge, which nothing reaches.
       const TLimites L{P.X, P.Y, P.X, P.Y};
       ApagarPixel(P);
-      FRegioes.regioes_.emplace_back(L, AreaDaRegiao(L, 0));
+      FRegioes.Acrescentar(L, AreaDaRegiao(L, 0));
     } else {
       RecortarEApagarRegiao(FCaixa);
-      FRegioes.regioes_.emplace_back(FCaixa, AreaDaRegiao(FCaixa, FundoAlcancado()));
+      FRegioes.Acrescentar(FCaixa, AreaDaRegiao(FCaixa, FundoAlcancado()));
     }
   }
   // The picture is all white now and nothing reads it again.
@@ -399,6 +433,25 @@ void TProcessaOlhoDeLombro::Processar() {
   FBordas = Bordas();
   std::vector<Trecho>().swap(FPendentes);
   std::vector<int32_t>().swap(FTintaPorLinha);
+}
+
+// Without ink among its eight neighbours, P is traced alone whatever surrounds it. A sheet of
+// specks asks this of every seed, so only the common case is answered: P away from the ends of its
+// word, where one word of each row holds all its neighbours; elsewhere the trace decides.
+bool TProcessaOlhoDeLombro::SemTintaAoRedor(TPonto P) const {
+  const int bit = P.X % 64;
+  if (bit == 0 || bit == 63) {
+    return false;
+  }
+  const uint64_t vizinhos = uint64_t{7} << (bit - 1);
+  for (int32_t y = std::max(P.Y - 1, 0); y <= std::min(P.Y + 1, FAltura - 1); ++y) {
+    const uint64_t* par = FBitmap.Linha(y) + 2 * size_t(P.X / 64);
+    const uint64_t fora = y == P.Y ? ~(uint64_t{1} << bit) : ~uint64_t{0};
+    if ((par[0] & ~par[1] & vizinhos & fora) != 0) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // Everything before the previous seed is white by now (each turn erases a box holding its seed
@@ -459,6 +512,14 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
     FCaixa.Esquerda = std::min(FCaixa.Esquerda, 64 * k + std::countr_zero(bits));
     FCaixa.Direita = std::max(FCaixa.Direita, 64 * k + 63 - std::countl_zero(bits));
     FPendentes.push_back({y, k, bits});
+    // Looking around these pixels reads the rows two above and two below them: along a column
+    // each step would otherwise wait for a row the step before could not know it needed.
+    if (y + 2 < altura) {
+      __builtin_prefetch(par(y + 2, k));
+    }
+    if (y >= 2) {
+      __builtin_prefetch(par(y - 2, k));
+    }
   };
   // Takes those of `candidatos` in word k of row y that are ink touching white, with the pixels
   // of the word joined to them along the row that are too.
@@ -509,8 +570,17 @@ void TProcessaOlhoDeLombro::RecortarEApagarRegiao(const TLimites& Limites) {
   FBordas.ultimaNaLinha.assign(size_t(altura), -1);
   FBordas.primeiraNaColuna.assign(size_t(largura), altura);
   FBordas.ultimaNaColuna.assign(size_t(largura), -1);
+  // The rows ahead are asked for early, at the box's sides, where an outline's pixels mostly lie:
+  // the trace has read them already, but not recently enough for them to be near.
+  constexpr int32_t kAdiante = 4;
+  const size_t ladoEsquerdo = 2 * size_t(Limites.Esquerda / 64);
+  const size_t ladoDireito = 2 * size_t(Limites.Direita / 64);
   for (int32_t y = Limites.Topo; y <= Limites.Base; ++y) {
     uint64_t* linha = FBitmap.Linha(y);
+    if (y + kAdiante <= Limites.Base) {
+      __builtin_prefetch(FBitmap.Linha(y + kAdiante) + ladoEsquerdo);
+      __builtin_prefetch(FBitmap.Linha(y + kAdiante) + ladoDireito);
+    }
     const size_t yc = size_t(y - Limites.Topo);
     int32_t apagados = 0;
     FMapa.ParaCadaPalavra(y, Limites.Esquerda / 64, Limites.Direita / 64, [&](int32_t k) {
@@ -598,17 +668,17 @@ int32_t TProcessaOlhoDeLombro::GetResolucao() const {
 
 int32_t TProcessaOlhoDeLombro::GetNumeroRegioes() const {
   int32_t contadas = 0;
-  for (const TOlhoDeLombo& regiao : FRegioes.regioes_) {
-    contadas += regiao.FArea >= 1.0 ? 1 : 0;
+  for (const TOlhoDeLombo* regiao : FRegioes) {
+    contadas += regiao->FArea >= 1.0 ? 1 : 0;
   }
   return contadas;
 }
 
 double TProcessaOlhoDeLombro::GetAreaTotal() const {
   double total = 0.0;
-  for (const TOlhoDeLombo& regiao : FRegioes.regioes_) {
-    if (regiao.FArea >= 1.0) {
-      total += regiao.FArea;
+  for (const TOlhoDeLombo* regiao : FRegioes) {
+    if (regiao->FArea >= 1.0) {
+      total += regiao->FArea;
     }
   }
   return total;
@@ -616,9 +686,9 @@ double TProcessaOlhoDeLombro::GetAreaTotal() const {
 
 double TProcessaOlhoDeLombro::GetAreaRegiao(int32_t N) const {
   int32_t contadas = 0;
-  for (const TOlhoDeLombo& regiao : FRegioes.regioes_) {
-    if (regiao.FArea >= 1.0 && ++contadas == N) {
-      return regiao.FArea;
+  for (const TOlhoDeLombo* regiao : FRegioes) {
+    if (regiao->FArea >= 1.0 && ++contadas == N) {
+      return regiao->FArea;
     }
   }
   return 0.0;

@@ -2,9 +2,11 @@
 // Loin-eye segmentation of one scan: one region per traced outline; regions of at least 1 cm²
 // count as animals. The object owns its working picture and its regions; it cannot be copied.
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -117,19 +119,23 @@ class TOlhoDeLombo {
 };
 
 // The regions of a picture, each read through a pointer as `regioes[i]->GetArea()`. They are
-// kept in blocks of many, not one allocation each: a sheet of specks makes millions of them.
+// kept in blocks that double in size and never move: a few regions take a few hundred bytes, and
+// the millions of a sheet of specks a few dozen blocks, the large ones on large pages of memory.
 class RegioesDoLombo {
  public:
-  size_t size() const { return regioes_.size(); }
-  bool empty() const { return regioes_.empty(); }
-  const TOlhoDeLombo* operator[](size_t i) const { return &regioes_[i]; }
+  size_t size() const { return tamanho_; }
+  bool empty() const { return tamanho_ == 0; }
+  const TOlhoDeLombo* operator[](size_t i) const {
+    const size_t b = Bloco(i);
+    return std::launder(reinterpret_cast<const TOlhoDeLombo*>(
+        blocos_[b].get() + (i - Inicio(b)) * sizeof(TOlhoDeLombo)));
+  }
 
   // Walks the regions in order, giving a pointer to each.
   class Iterador {
    public:
-    using Base = std::deque<TOlhoDeLombo>::const_iterator;
-    explicit Iterador(Base i) : i_(i) {}
-    const TOlhoDeLombo* operator*() const { return &*i_; }
+    Iterador(const RegioesDoLombo* regioes, size_t i) : regioes_(regioes), i_(i) {}
+    const TOlhoDeLombo* operator*() const { return (*regioes_)[i_]; }
     Iterador& operator++() {
       ++i_;
       return *this;
@@ -137,14 +143,24 @@ class RegioesDoLombo {
     bool operator==(const Iterador&) const = default;
 
    private:
-    Base i_;
+    const RegioesDoLombo* regioes_;
+    size_t i_;
   };
-  Iterador begin() const { return Iterador(regioes_.begin()); }
-  Iterador end() const { return Iterador(regioes_.end()); }
+  Iterador begin() const { return {this, 0}; }
+  Iterador end() const { return {this, tamanho_}; }
 
  private:
-  // A deque never moves what it holds, so the regions need neither copying nor moving.
-  std::deque<TOlhoDeLombo> regioes_;
+  // Block b holds kPrimeiro << b regions, from index Inicio(b) on.
+  static constexpr size_t kPrimeiro = 64;
+  static size_t Bloco(size_t i) { return size_t(std::bit_width(i / kPrimeiro + 1)) - 1; }
+  static size_t Inicio(size_t b) { return kPrimeiro * ((size_t{1} << b) - 1); }
+  void Acrescentar(const TLimites& Limites, double Area);
+
+  struct Devolver {
+    void operator()(std::byte* p) const;
+  };
+  std::vector<std::unique_ptr<std::byte[], Devolver>> blocos_;
+  size_t tamanho_ = 0;
 
   friend class TProcessaOlhoDeLombro;
 };
@@ -192,6 +208,8 @@ class TProcessaOlhoDeLombro {
   // eight ways, through such pixels: the region's traced edge. Leaves its box in FCaixa and how
   // many pixels it took in FTomados.
   void TracarContorno(TPonto P);
+  // True when no pixel next to P is ink, so that the trace from P would take P alone.
+  bool SemTintaAoRedor(TPonto P) const;
   // Paints the box white in the working picture and keeps in FBordas where its red pixels were:
   // the crop the region is measured on.
   void RecortarEApagarRegiao(const TLimites& Limites);
