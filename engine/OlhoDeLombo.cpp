@@ -492,21 +492,24 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
   auto par = [base, passo](int32_t y, int32_t k) {
     return base + size_t(y) * passo + 2 * size_t(k);
   };
-  // The white pixels of word k of row y; none outside the picture.
-  auto brancos = [&](int32_t y, int32_t k) -> uint64_t {
-    if (y < 0 || y >= altura || k < 0 || k >= palavras) {
+  // The pixels of word k that are white in row y − 1, y or y + 1; none outside the picture.
+  auto brancosNaColuna = [&](int32_t y, int32_t k) -> uint64_t {
+    if (k < 0 || k >= palavras) {
       return 0;
     }
-    return ~par(y, k)[0] & (k == palavras - 1 ? ultimos : ~uint64_t{0});
-  };
-  // The pixels of word k of row y with white at their left, at themselves or at their right.
-  auto brancoNaLinha = [&](int32_t y, int32_t k) {
-    const uint64_t b = brancos(y, k);
-    return b | b << 1 | b >> 1 | brancos(y, k - 1) >> 63 | brancos(y, k + 1) << 63;
+    const uint64_t* p = par(y, k);
+    uint64_t naoBrancos = p[0];
+    if (y > 0) {
+      naoBrancos &= *(p - passo);
+    }
+    if (y + 1 < altura) {
+      naoBrancos &= p[passo];
+    }
+    return ~naoBrancos & (k == palavras - 1 ? ultimos : ~uint64_t{0});
   };
   auto tomar = [&](int32_t y, int32_t k, uint64_t bits) {
     par(y, k)[1] |= bits;
-    FTomados += ContarBits(bits);
+    FTomados += (bits & (bits - 1)) == 0 ? 1 : 2;
     FCaixa.Topo = std::min(FCaixa.Topo, y);
     FCaixa.Base = std::max(FCaixa.Base, y);
     FCaixa.Esquerda = std::min(FCaixa.Esquerda, 64 * k + std::countr_zero(bits));
@@ -529,8 +532,14 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
     if ((tinta & candidatos) == 0) {
       return;
     }
-    const uint64_t elegiveis =
-        tinta & (brancoNaLinha(y - 1, k) | brancoNaLinha(y, k) | brancoNaLinha(y + 1, k));
+    // White among a pixel's eight neighbours: white in its column of three rows, or in the
+    // column at its left or right, which for the word's end pixels lies in the next word.
+    const uint64_t b = brancosNaColuna(y, k);
+    uint64_t perto = b | b << 1 | b >> 1;
+    if ((tinta & (uint64_t{1} | uint64_t{1} << 63)) != 0) {
+      perto |= brancosNaColuna(y, k - 1) >> 63 | brancosNaColuna(y, k + 1) << 63;
+    }
+    const uint64_t elegiveis = tinta & perto;
     if ((elegiveis & candidatos) != 0) {
       tomar(y, k, EstenderNaLinha(elegiveis & candidatos, elegiveis));
     }

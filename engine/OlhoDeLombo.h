@@ -205,8 +205,9 @@ class TProcessaOlhoDeLombro {
   void AplicarMargemEFiltro(int32_t Margem, double AreaMinima);
   bool LocalizarInicio(TPonto& P);
   // Takes (paints red) the seed P and every ink pixel that touches white and is joined to it,
-  // eight ways, through such pixels: the region's traced edge. Leaves its box in FCaixa and how
-  // many pixels it took in FTomados.
+  // eight ways, through such pixels: the region's traced edge. Leaves its box in FCaixa and in
+  // FTomados how many pixels it took, any more than one counted at least as two: enough to tell a
+  // lone pixel.
   void TracarContorno(TPonto P);
   // True when no pixel next to P is ink, so that the trace from P would take P alone.
   bool SemTintaAoRedor(TPonto P) const;
