@@ -235,17 +235,25 @@ MapaDeTinta::MapaDeTinta(const QuadroClasses& quadro) {
 template <class Visitar>
 void MapaDeTinta::ParaCadaPalavra(int32_t y, int32_t k0, int32_t k1, Visitar visitar) const {
   const uint64_t* n1 = nivel1_.data() + size_t(y) * palavras1_;
-  const uint64_t* n2 = nivel2_.data() + size_t(y) * palavras2_;
   const int32_t j0 = k0 / 64;
   const int32_t j1 = k1 / 64;
+  // Copies of the bits: `visitar` may unmark the word it is given.
+  auto palavrasDe = [&](int32_t j) {
+    for (uint64_t bits1 = n1[j] & Faixa(k0 - 64 * j, k1 - 64 * j); bits1 != 0; bits1 &= bits1 - 1) {
+      visitar(64 * j + std::countr_zero(bits1));
+    }
+  };
+  if (j1 - j0 < 64) {
+    // A row of a few thousand pixels has a few words at this level: the second is no shortcut.
+    for (int32_t j = j0; j <= j1; ++j) {
+      palavrasDe(j);
+    }
+    return;
+  }
+  const uint64_t* n2 = nivel2_.data() + size_t(y) * palavras2_;
   for (int32_t i = j0 / 64; i <= j1 / 64; ++i) {
-    // Copies of the bits: `visitar` may unmark the word it is given.
     for (uint64_t bits2 = n2[i] & Faixa(j0 - 64 * i, j1 - 64 * i); bits2 != 0; bits2 &= bits2 - 1) {
-      const int32_t j = 64 * i + std::countr_zero(bits2);
-      for (uint64_t bits1 = n1[j] & Faixa(k0 - 64 * j, k1 - 64 * j); bits1 != 0;
-           bits1 &= bits1 - 1) {
-        visitar(64 * j + std::countr_zero(bits1));
-      }
+      palavrasDe(64 * i + std::countr_zero(bits2));
     }
   }
 }
