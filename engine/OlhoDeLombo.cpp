@@ -116,19 +116,6 @@ uint64_t EstenderNaLinha(uint64_t semente, uint64_t permitidos) {
   return acima | abaixo;
 }
 
-// The first pixel of a row from column x0 on that is not white, or -1.
-int32_t PrimeiraTinta(const uint64_t* linha, int32_t palavras, int32_t x0) {
-  int32_t k = x0 / 64;
-  uint64_t w = linha[2 * k] & (~uint64_t{0} << (x0 % 64));
-  while (w == 0) {
-    if (++k == palavras) {
-      return -1;
-    }
-    w = linha[2 * k];
-  }
-  return 64 * k + std::countr_zero(w);
-}
-
 // For each column x of a crop, how many rows a column scan from the top (or from the bottom)
 // crosses before the first row whose red span [primeira, ultima] leaves x out, where the row
 // scans have painted x green; `altura` when there is none. The spans' running maximum of
@@ -258,6 +245,28 @@ void MapaDeTinta::ParaCadaPalavra(int32_t y, int32_t k0, int32_t k1, Visitar vis
   }
 }
 
+int32_t MapaDeTinta::PrimeiraTinta(const QuadroClasses& quadro, int32_t y, int32_t x0) const {
+  const uint64_t* n1 = nivel1_.data() + size_t(y) * palavras1_;
+  const uint64_t* linha = quadro.Linha(y);
+  int32_t j = x0 / 4096;
+  uint64_t marcadas = n1[j] & (~uint64_t{0} << (x0 / 64 % 64));
+  for (;;) {
+    while (marcadas == 0) {
+      if (size_t(++j) == palavras1_) {
+        return -1;
+      }
+      marcadas = n1[j];
+    }
+    const int32_t k = 64 * j + std::countr_zero(marcadas);
+    // A marked word holds ink, but the first one may hold it only before x0.
+    const uint64_t tinta = linha[2 * k] & (k == x0 / 64 ? ~uint64_t{0} << (x0 % 64) : ~uint64_t{0});
+    if (tinta != 0) {
+      return 64 * k + std::countr_zero(tinta);
+    }
+    marcadas &= marcadas - 1;
+  }
+}
+
 void MapaDeTinta::Desmarcar(int32_t y, int32_t k) {
   uint64_t& bits1 = nivel1_[size_t(y) * palavras1_ + size_t(k / 64)];
   bits1 &= ~(uint64_t{1} << (k % 64));
@@ -325,7 +334,6 @@ TProcessaOlhoDeLombro::TProcessaOlhoDeLombro(const std::string& Arquivo, Progres
         FResolucao = FResolucaoInformada ? Opcoes.Dpi : resolucaoDoArquivo;
         FAltura = imagem.Altura;
         FBitmap = QuadroClasses(imagem.Largura, imagem.Altura);
-        FTintaPorLinha.assign(size_t(imagem.Altura), 0);
         fundo.assign(PalavrasDaLinha(imagem.Largura), 0);
         if (Opcoes.Fundo == RegraFundo::Automatico) {
           cinza.resize(size_t(imagem.Largura) * size_t(imagem.Altura));
@@ -405,14 +413,6 @@ void TProcessaOlhoDeLombro::AplicarMargemEFiltro(int32_t Margem, double AreaMini
       }
     }
   }
-  for (int32_t y = 0; y < FAltura; ++y) {
-    const uint64_t* linha = FBitmap.Linha(y);
-    int32_t tinta = 0;
-    for (int32_t k = 0; k < FBitmap.Palavras(); ++k) {
-      tinta += ContarBits(linha[2 * k]);
-    }
-    FTintaPorLinha[size_t(y)] = tinta;
-  }
 }
 
 TProcessaOlhoDeLombro::~TProcessaOlhoDeLombro() = default;
@@ -440,7 +440,6 @@ void TProcessaOlhoDeLombro::Processar() {
   FMapa = MapaDeTinta();
   FBordas = Bordas();
   std::vector<Trecho>().swap(FPendentes);
-  std::vector<int32_t>().swap(FTintaPorLinha);
 }
 
 // Without ink among its eight neighbours, P is traced alone whatever surrounds it. A sheet of
@@ -473,11 +472,11 @@ bool TProcessaOlhoDeLombro::LocalizarInicio(TPonto& P) {
       const int32_t alvo = altura / 10 + y / 10;
       FProgresso->SetPosition(std::max(FProgresso->Position(), alvo));
     }
-    if (FBitmap.Vazio() || FTintaPorLinha[size_t(y)] == 0) {
+    if (FBitmap.Vazio()) {
       continue;
     }
     const int32_t x0 = y == FInicioBusca.Y ? FInicioBusca.X : 0;
-    const int32_t x = PrimeiraTinta(FBitmap.Linha(y), FBitmap.Palavras(), x0);
+    const int32_t x = FMapa.PrimeiraTinta(FBitmap, y, x0);
     if (x >= 0) {
       P = {x, y};
       FInicioBusca = P;
@@ -599,13 +598,11 @@ void TProcessaOlhoDeLombro::RecortarEApagarRegiao(const TLimites& Limites) {
       __builtin_prefetch(FBitmap.Linha(y + kAdiante) + ladoDireito);
     }
     const size_t yc = size_t(y - Limites.Topo);
-    int32_t apagados = 0;
     FMapa.ParaCadaPalavra(y, Limites.Esquerda / 64, Limites.Direita / 64, [&](int32_t k) {
       const int32_t x0 = 64 * k;
       const uint64_t caixa = Faixa(Limites.Esquerda - x0, Limites.Direita - x0);
       uint64_t& naoBrancos = linha[2 * k];
       uint64_t& vermelhos = linha[2 * k + 1];
-      apagados += ContarBits(naoBrancos & caixa);
       for (uint64_t v = vermelhos & caixa; v != 0; v &= v - 1) {
         const int32_t x = x0 + std::countr_zero(v) - Limites.Esquerda;
         FBordas.primeiraNaLinha[yc] = std::min(FBordas.primeiraNaLinha[yc], x);
@@ -620,7 +617,6 @@ void TProcessaOlhoDeLombro::RecortarEApagarRegiao(const TLimites& Limites) {
         FMapa.Desmarcar(y, k);
       }
     });
-    FTintaPorLinha[size_t(y)] -= apagados;
   }
 }
 
@@ -629,7 +625,6 @@ void TProcessaOlhoDeLombro::ApagarPixel(TPonto P) {
   const uint64_t bit = uint64_t{1} << (P.X % 64);
   par[0] &= ~bit;
   par[1] &= ~bit;
-  --FTintaPorLinha[size_t(P.Y)];
   if (par[0] == 0) {
     FMapa.Desmarcar(P.Y, P.X / 64);
   }

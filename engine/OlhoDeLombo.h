@@ -87,6 +87,9 @@ class MapaDeTinta {
   void ParaCadaPalavra(int32_t y, int32_t k0, int32_t k1, Visitar visitar) const;
   // Word k of row y has turned all white.
   void Desmarcar(int32_t y, int32_t k);
+  // The first pixel of row y of `quadro` (the picture the map is of) from column x0 on that is
+  // not white, or -1.
+  int32_t PrimeiraTinta(const QuadroClasses& quadro, int32_t y, int32_t x0) const;
 
  private:
   std::vector<uint64_t> nivel1_;  // a bit per word, `palavras1_` per row
@@ -241,11 +244,10 @@ class TProcessaOlhoDeLombro {
     uint64_t bits;
   };
   std::vector<Trecho> FPendentes;
-  TLimites FCaixa{};                    // the box of the pixels the last trace took
-  int64_t FTomados = 0;                 // and how many they were
-  std::vector<int32_t> FTintaPorLinha;  // pixels of each row of FBitmap that are not white
-  MapaDeTinta FMapa;                    // FBitmap's ink by words, while Processar runs
-  Bordas FBordas;                       // reused from box to box
+  TLimites FCaixa{};     // the box of the pixels the last trace took
+  int64_t FTomados = 0;  // and how many they were
+  MapaDeTinta FMapa;     // FBitmap's ink by words, while Processar runs
+  Bordas FBordas;        // reused from box to box
   // The previous region's box size, count of reached pixels and area.
   struct UltimaArea {
     int32_t altura = 0, largura = 0;
