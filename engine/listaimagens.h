@@ -36,6 +36,14 @@ class ListaDeImagens {
   // would go.
   size_t Posicao(std::string_view Caminho, size_t hash) const;
   void Reservar(size_t entradas);
+  // Appends `Caminho`, whose hash is `hash`, unless it is listed; the table must have room.
+  bool Inserir(const std::string& Caminho, size_t hash);
+  // Calls `cada(caminho, hash)` for each of the `n` paths at `caminhos`, in order; `cada` returns
+  // true when the path took an empty slot, of which `ocupadas` were taken before. The paths go by
+  // groups whose slots are asked for at once, so that their cache misses overlap.
+  template <class Cada>
+  void EmGrupos(const std::string* caminhos, size_t n, size_t ocupadas, Cada cada);
+  static constexpr size_t kGrupo = 16;
 
   std::vector<std::string> lista_;
   std::vector<uint64_t> tabela_;  // 0 empty, else the hash's top 32 bits and index + 1
