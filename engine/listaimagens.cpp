@@ -1,5 +1,7 @@
 #include "listaimagens.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -60,6 +62,30 @@ std::string Motivo(const std::error_code& erro) {
 
 }  // namespace
 
+template <class T>
+T* ListaDeImagens::AlocadorDaTabela<T>::allocate(size_t n) {
+  constexpr size_t kPaginaGrande = size_t(2) << 20;
+  const size_t bytes = n * sizeof(T);
+  void* p;
+  if (bytes < kPaginaGrande) {
+    p = std::malloc(bytes);
+  } else {
+    // The table's sizes are powers of two, so `bytes` is a whole number of huge pages.
+    p = std::aligned_alloc(kPaginaGrande, bytes);
+    if (p != nullptr) {
+      // Only advice: without it the table works the same.
+      madvise(p, bytes, MADV_HUGEPAGE);
+    }
+  }
+  if (p == nullptr) {
+    throw std::bad_alloc();
+  }
+  return static_cast<T*>(p);
+}
+
+// Here, where `allocate` is defined: a list copied anywhere else allocates through it.
+template struct ListaDeImagens::AlocadorDaTabela<uint64_t>;
+
 bool ImagemNaLista(const std::vector<std::string>& Lista, const std::string& Caminho) {
   return std::find(Lista.begin(), Lista.end(), Caminho) != Lista.end();
 }
@@ -117,7 +143,7 @@ void ListaDeImagens::Reservar(size_t entradas) {
   while (tamanho < 2 * entradas) {
     tamanho *= 2;
   }
-  std::vector<uint64_t> antiga(tamanho, 0);
+  decltype(tabela_) antiga(tamanho, 0);
   antiga.swap(tabela_);
   const size_t mascara = tamanho - 1;
   for (const uint64_t slot : antiga) {

@@ -86,6 +86,33 @@ TEST(ListaDeImagens, DuplicadosPorConjuntoDaoOMesmoQueVarrerALista) {
   EXPECT_TRUE(lista.Adicionar(esperado[0]));
 }
 
+// Lists past 65,536 entries keep their table in memory of its own, aligned for huge pages. A
+// permutation of 150,000 paths and then repeats of them: each goes in once, in order, and a copy of
+// the list is a list of its own.
+TEST(ListaDeImagens, ListaLongaECopiaDela) {
+  const size_t distintos = 150000;  // 7919 is prime to it: i * 7919 runs through all residues
+  auto caminho = [&](size_t i) { return "/l/" + std::to_string(i * 7919 % distintos) + ".bmp"; };
+  ListaDeImagens lista;
+  for (size_t i = 0; i < distintos + distintos / 3; ++i) {
+    ASSERT_EQ(lista.Adicionar(caminho(i)), i < distintos) << i;
+  }
+  ASSERT_EQ(lista.Caminhos().size(), distintos);
+  for (size_t i = 0; i < distintos; i += 997) {
+    EXPECT_EQ(lista.Caminhos()[i], caminho(i));
+  }
+  ListaDeImagens copia = lista;
+  EXPECT_TRUE(copia.Adicionar("/l/novo.bmp"));
+  EXPECT_FALSE(lista.Contem("/l/novo.bmp"));
+  EXPECT_TRUE(copia.Contem(caminho(distintos - 1)));
+  Lista repetidas;
+  for (size_t i = 0; i < distintos; ++i) {
+    repetidas.push_back(caminho(i));
+  }
+  copia.Adicionar(repetidas);
+  EXPECT_EQ(copia.Caminhos().size(), distintos + 1);
+  EXPECT_EQ(lista.Soltar(), repetidas);
+}
+
 // Paths looked up in batches go by groups of 16 whose slots are fetched before any of them is
 // tested, and the table grows between groups: a repeat must be caught wherever it falls, in the
 // same group as its first copy, in an earlier one, or on either side of a group's edge. Lists are
