@@ -1,5 +1,7 @@
 #include "listaimagens.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -60,19 +62,62 @@ std::string Motivo(const std::error_code& erro) {
 
 }  // namespace
 
+template <class T>
+T* ListaDeImagens::AlocadorDaTabela<T>::allocate(size_t n) {
+  constexpr size_t kPaginaGrande = size_t(2) << 20;
+  const size_t bytes = n * sizeof(T);
+  void* p;
+  if (bytes < kPaginaGrande) {
+    p = std::malloc(bytes);
+  } else {
+    // The table's sizes are powers of two, so `bytes` is a whole number of huge pages.
+    p = std::aligned_alloc(kPaginaGrande, bytes);
+    if (p != nullptr) {
+      // Only advice: without it the table works the same.
+      madvise(p, bytes, MADV_HUGEPAGE);
+    }
+  }
+  if (p == nullptr) {
+    throw std::bad_alloc();
+  }
+  return static_cast<T*>(p);
+}
+
+// Here, where `allocate` is defined: a list copied anywhere else allocates through it.
+template struct ListaDeImagens::AlocadorDaTabela<uint64_t>;
+
 bool ImagemNaLista(const std::vector<std::string>& Lista, const std::string& Caminho) {
   return std::find(Lista.begin(), Lista.end(), Caminho) != Lista.end();
 }
 
-ListaDeImagens::ListaDeImagens(std::vector<std::string> Caminhos) {
-  Reservar(Caminhos.size());
-  for (std::string& caminho : Caminhos) {
-    const size_t hash = std::hash<std::string_view>()(caminho);
+ListaDeImagens::ListaDeImagens(std::vector<std::string> Caminhos) : lista_(std::move(Caminhos)) {
+  Reservar(lista_.size());
+  EmGrupos(lista_.data(), lista_.size(), 0, [&](const std::string& caminho, size_t hash) {
     uint64_t& slot = tabela_[Posicao(caminho, hash)];
-    if (slot == 0) {
-      slot = uint64_t(hash >> 32) << 32 | (lista_.size() + 1);
+    if (slot != 0) {
+      return false;
     }
-    lista_.push_back(std::move(caminho));
+    slot = uint64_t(hash >> 32) << 32 | (size_t(&caminho - lista_.data()) + 1);
+    return true;
+  });
+}
+
+template <class Cada>
+void ListaDeImagens::EmGrupos(const std::string* caminhos, size_t n, size_t ocupadas, Cada cada) {
+  size_t hashes[kGrupo];
+  for (size_t inicio = 0; inicio < n; inicio += kGrupo) {
+    const size_t fim = std::min(kGrupo, n - inicio);
+    // Grown for the whole group beforehand, not for the whole batch: a batch of repeats leaves
+    // the table as it is.
+    Reservar(ocupadas + fim);
+    const size_t mascara = tabela_.size() - 1;
+    for (size_t k = 0; k < fim; ++k) {
+      hashes[k] = std::hash<std::string_view>()(caminhos[inicio + k]);
+      __builtin_prefetch(&tabela_[(hashes[k] >> 32) & mascara]);
+    }
+    for (size_t k = 0; k < fim; ++k) {
+      ocupadas += cada(caminhos[inicio + k], hashes[k]);
+    }
   }
 }
 
@@ -91,14 +136,14 @@ size_t ListaDeImagens::Posicao(std::string_view Caminho, size_t hash) const {
 
 void ListaDeImagens::Reservar(size_t entradas) {
   // At most half the slots in use: probes stay short.
+  if (2 * entradas <= tabela_.size()) {
+    return;
+  }
   size_t tamanho = 16;
   while (tamanho < 2 * entradas) {
     tamanho *= 2;
   }
-  if (tamanho <= tabela_.size()) {
-    return;
-  }
-  std::vector<uint64_t> antiga(tamanho, 0);
+  decltype(tabela_) antiga(tamanho, 0);
   antiga.swap(tabela_);
   const size_t mascara = tamanho - 1;
   for (const uint64_t slot : antiga) {
@@ -118,7 +163,10 @@ bool ListaDeImagens::Contem(std::string_view Caminho) const {
 
 bool ListaDeImagens::Adicionar(const std::string& Caminho) {
   Reservar(lista_.size() + 1);
-  const size_t hash = std::hash<std::string_view>()(Caminho);
+  return Inserir(Caminho, std::hash<std::string_view>()(Caminho));
+}
+
+bool ListaDeImagens::Inserir(const std::string& Caminho, size_t hash) {
   uint64_t& slot = tabela_[Posicao(Caminho, hash)];
   if (slot != 0) {
     return false;
@@ -129,10 +177,9 @@ bool ListaDeImagens::Adicionar(const std::string& Caminho) {
 }
 
 void ListaDeImagens::Adicionar(const std::vector<std::string>& Novas) {
-  Reservar(lista_.size() + Novas.size());
-  for (const std::string& caminho : Novas) {
-    Adicionar(caminho);
-  }
+  // The list's length bounds the filled slots: it exceeds them when the constructor took repeats.
+  EmGrupos(Novas.data(), Novas.size(), lista_.size(),
+           [&](const std::string& caminho, size_t hash) { return Inserir(caminho, hash); });
 }
 
 std::vector<std::string> ListaDeImagens::Soltar() {

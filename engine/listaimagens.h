@@ -5,6 +5,7 @@
 // Paths are UTF-8 texts.
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,9 +37,30 @@ class ListaDeImagens {
   // would go.
   size_t Posicao(std::string_view Caminho, size_t hash) const;
   void Reservar(size_t entradas);
+  // Appends `Caminho`, whose hash is `hash`, unless it is listed; the table must have room.
+  bool Inserir(const std::string& Caminho, size_t hash);
+  // Calls `cada(caminho, hash)` for each of the `n` paths at `caminhos`, in order; `cada` returns
+  // true when the path took an empty slot, of which `ocupadas` were taken before. The paths go by
+  // groups whose slots are asked for at once, so that their cache misses overlap.
+  template <class Cada>
+  void EmGrupos(const std::string* caminhos, size_t n, size_t ocupadas, Cada cada);
+  static constexpr size_t kGrupo = 16;
 
   std::vector<std::string> lista_;
-  std::vector<uint64_t> tabela_;  // 0 empty, else the hash's top 32 bits and index + 1
+  // Tables of megabytes sit on huge pages where the system offers them: filling one then faults
+  // in a few pages rather than thousands, and a probe into it rarely walks the page tables too.
+  template <class T>
+  struct AlocadorDaTabela {
+    using value_type = T;
+    AlocadorDaTabela() = default;
+    template <class U>
+    AlocadorDaTabela(const AlocadorDaTabela<U>&) {}
+    T* allocate(size_t n);
+    void deallocate(T* p, size_t) { std::free(p); }
+    bool operator==(const AlocadorDaTabela&) const { return true; }
+  };
+  // 0 empty, else the hash's top 32 bits and index + 1.
+  std::vector<uint64_t, AlocadorDaTabela<uint64_t>> tabela_;
 };
 
 // True when some entry of `Lista` equals `Caminho` byte for byte; stops at the first match.

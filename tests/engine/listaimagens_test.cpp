@@ -86,6 +86,100 @@ TEST(ListaDeImagens, DuplicadosPorConjuntoDaoOMesmoQueVarrerALista) {
   EXPECT_TRUE(lista.Adicionar(esperado[0]));
 }
 
+// Lists past 65,536 entries keep their table in memory of its own, aligned for huge pages. A
+// permutation of 150,000 paths and then repeats of them: each goes in once, in order, and a copy of
+// the list is a list of its own.
+TEST(ListaDeImagens, ListaLongaECopiaDela) {
+  const size_t distintos = 150000;  // 7919 is prime to it: i * 7919 runs through all residues
+  auto caminho = [&](size_t i) { return "/l/" + std::to_string(i * 7919 % distintos) + ".bmp"; };
+  ListaDeImagens lista;
+  for (size_t i = 0; i < distintos + distintos / 3; ++i) {
+    ASSERT_EQ(lista.Adicionar(caminho(i)), i < distintos) << i;
+  }
+  ASSERT_EQ(lista.Caminhos().size(), distintos);
+  for (size_t i = 0; i < distintos; i += 997) {
+    EXPECT_EQ(lista.Caminhos()[i], caminho(i));
+  }
+  ListaDeImagens copia = lista;
+  EXPECT_TRUE(copia.Adicionar("/l/novo.bmp"));
+  EXPECT_FALSE(lista.Contem("/l/novo.bmp"));
+  EXPECT_TRUE(copia.Contem(caminho(distintos - 1)));
+  Lista repetidas;
+  for (size_t i = 0; i < distintos; ++i) {
+    repetidas.push_back(caminho(i));
+  }
+  copia.Adicionar(repetidas);
+  EXPECT_EQ(copia.Caminhos().size(), distintos + 1);
+  EXPECT_EQ(lista.Soltar(), repetidas);
+}
+
+// Paths looked up in batches go by groups of 16 whose slots are fetched before any of them is
+// tested, and the table grows between groups: a repeat must be caught wherever it falls, in the
+// same group as its first copy, in an earlier one, or on either side of a group's edge. Lists are
+// indices into a set of distinct paths; `Faixa(a, b, {{i, v}})` is a, ..., b - 1 with entry i
+// set to v.
+std::vector<int> Faixa(int a, int b, std::vector<std::pair<int, int>> trocas = {}) {
+  std::vector<int> indices;
+  for (int i = a; i < b; ++i) {
+    indices.push_back(i);
+  }
+  for (const auto& [posicao, valor] : trocas) {
+    indices[posicao] = valor;
+  }
+  return indices;
+}
+
+struct CasoGrupos {
+  const char* nome;
+  std::vector<int> antes, novas;
+};
+
+class GruposTest : public testing::TestWithParam<CasoGrupos> {};
+
+TEST_P(GruposTest, RepetidosSaoVistosEmQualquerPonto) {
+  auto caminhos = [](const std::vector<int>& indices) {
+    Lista c;
+    for (int i : indices) {
+      c.push_back("/lote/" + std::to_string(i) + ".bmp");
+    }
+    return c;
+  };
+  const Lista antes = caminhos(GetParam().antes), novas = caminhos(GetParam().novas);
+  // The scan: the list as given, then each new path not found in it.
+  Lista esperado = antes;
+  for (const std::string& caminho : novas) {
+    if (std::find(esperado.begin(), esperado.end(), caminho) == esperado.end()) {
+      esperado.push_back(caminho);
+    }
+  }
+  ListaDeImagens lista(antes);
+  lista.Adicionar(novas);
+  EXPECT_EQ(lista.Caminhos(), esperado);
+  for (const std::string& caminho : esperado) {
+    EXPECT_TRUE(lista.Contem(caminho)) << caminho;
+    EXPECT_FALSE(lista.Adicionar(caminho)) << caminho;
+  }
+  EXPECT_FALSE(lista.Contem("/lote/-1.bmp"));
+  Lista vetor = antes;
+  AdicionarImagens(vetor, novas);
+  EXPECT_EQ(vetor, esperado);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, GruposTest,
+    testing::Values(
+        CasoGrupos{"NoMesmoGrupo", {}, Faixa(0, 16, {{7, 3}})},
+        CasoGrupos{"EmGrupoAnterior", {}, Faixa(0, 40, {{20, 2}, {37, 5}, {39, 20}})},
+        CasoGrupos{
+            "NasBordas", {}, Faixa(0, 49, {{16, 15}, {31, 0}, {32, 31}, {47, 16}, {48, 47}})},
+        CasoGrupos{"UmAlemDoGrupo", {}, Faixa(0, 17, {{16, 0}})},
+        CasoGrupos{"TodosJaListados", Faixa(0, 33), Faixa(0, 33)},
+        CasoGrupos{"ListadosEmOrdemInversa", Faixa(0, 40), {39, 38, 17, 16, 15, 1, 0, 40}},
+        CasoGrupos{"OriginalComRepetidosNasBordas", Faixa(0, 40, {{16, 15}, {32, 0}, {33, 31}}),
+                   Faixa(30, 50, {{5, 15}, {19, 0}})},
+        CasoGrupos{"SoNovosCrescendoATabela", Faixa(0, 7), Faixa(7, 300)}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 class BuscarImagensTest : public testing::Test {
  protected:
   void Arquivo(const std::string& nome) { teste::Gravar(pasta_ / nome, {'B', 'M'}); }
