@@ -202,6 +202,9 @@ void QuadroClasses::Liberar() {
 }
 
 MapaDeTinta::MapaDeTinta(const QuadroClasses& quadro) {
+  if (quadro.Vazio()) {
+    return;  // no rows to read: a picture 0 pixels wide has no memory at all
+  }
   const int32_t palavras = quadro.Palavras();
   palavras1_ = (size_t(palavras) + 63) / 64;
   palavras2_ = (palavras1_ + 63) / 64;
