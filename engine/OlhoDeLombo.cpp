@@ -524,55 +524,93 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
     FCaixa.Base = std::max(FCaixa.Base, y);
     FCaixa.Esquerda = std::min(FCaixa.Esquerda, 64 * k + std::countr_zero(bits));
     FCaixa.Direita = std::max(FCaixa.Direita, 64 * k + 63 - std::countl_zero(bits));
-    FPendentes.push_back({y, k, bits});
-    // Looking around these pixels reads the rows two above and two below them: along a column
-    // each step would otherwise wait for a row the step before could not know it needed.
-    if (y + 2 < altura) {
-      __builtin_prefetch(par(y + 2, k));
-    }
-    if (y >= 2) {
-      __builtin_prefetch(par(y - 2, k));
-    }
   };
-  // Takes those of `candidatos` in word k of row y that are ink touching white, with the pixels
-  // of the word joined to them along the row that are too.
-  auto visitar = [&](int32_t y, int32_t k, uint64_t candidatos) {
-    const uint64_t* p = par(y, k);
-    const uint64_t tinta = p[0] & ~p[1];
-    if ((tinta & candidatos) == 0) {
-      return;
-    }
-    // White among a pixel's eight neighbours: white in its column of three rows, or in the
-    // column at its left or right, which for the word's end pixels lies in the next word.
+  // Of the ink `tinta` of word k of row y, the pixels with white among their eight neighbours:
+  // white in their column of three rows, or in the column at their left or right, which for the
+  // word's end pixels lies in the next word.
+  auto elegiveisEm = [&](int32_t y, int32_t k, uint64_t tinta) {
     const uint64_t b = brancosNaColuna(y, k);
     uint64_t perto = b | b << 1 | b >> 1;
     if ((tinta & (uint64_t{1} | uint64_t{1} << 63)) != 0) {
       perto |= brancosNaColuna(y, k - 1) >> 63 | brancosNaColuna(y, k + 1) << 63;
     }
-    const uint64_t elegiveis = tinta & perto;
+    return tinta & perto;
+  };
+  // Takes those of `candidatos` in word k of row y that are ink touching white, with the pixels
+  // of the word joined to them along the row that are too, and leaves them to be looked around.
+  auto visitar = [&](int32_t y, int32_t k, uint64_t candidatos) {
+    if (candidatos == 0) {
+      return;
+    }
+    const uint64_t* p = par(y, k);
+    const uint64_t tinta = p[0] & ~p[1];
+    if ((tinta & candidatos) == 0) {
+      return;
+    }
+    const uint64_t elegiveis = elegiveisEm(y, k, tinta);
     if ((elegiveis & candidatos) != 0) {
-      tomar(y, k, EstenderNaLinha(elegiveis & candidatos, elegiveis));
+      const uint64_t novos = EstenderNaLinha(elegiveis & candidatos, elegiveis);
+      tomar(y, k, novos);
+      FPendentes.push_back({y, k, novos});
+    }
+  };
+  // The neighbours of `bits` (of word k of row y) that lie in the words beside, in the three rows.
+  auto visitarPalavrasAoLado = [&](int32_t y, int32_t k, uint64_t bits) {
+    const bool esquerda = (bits & 1) != 0 && k > 0;
+    const bool direita = (bits >> 63) != 0 && k + 1 < palavras;
+    if (!esquerda && !direita) {
+      return;
+    }
+    for (int32_t r = std::max(y - 1, 0); r <= std::min(y + 1, altura - 1); ++r) {
+      if (esquerda) {
+        visitar(r, k - 1, uint64_t{1} << 63);
+      }
+      if (direita) {
+        visitar(r, k + 1, 1);
+      }
+    }
+  };
+  // From the taken pixels `bits` of word k of row y, row after row in direction `passoY`, while
+  // each row has pixels next to those of the row before: an outline along a column is followed
+  // in a loop whose rows do not wait on one another's reads, not through the pending list. Each
+  // row's pixels are taken with those joined to them along the row; the row just left is looked
+  // at only where the new pixels reach beyond the old ones, since the rest of it was seen when
+  // the old ones were taken.
+  auto seguirColuna = [&](int32_t y, int32_t k, uint64_t bits, int32_t passoY) {
+    uint64_t anteriores = bits;
+    for (int32_t r = y + passoY; r >= 0 && r < altura; r += passoY) {
+      const uint64_t* p = par(r, k);
+      const uint64_t tinta = p[0] & ~p[1];
+      const uint64_t perto = anteriores | anteriores << 1 | anteriores >> 1;
+      if ((tinta & perto) == 0) {
+        return;
+      }
+      const uint64_t elegiveis = elegiveisEm(r, k, tinta);
+      if ((elegiveis & perto) == 0) {
+        return;
+      }
+      const uint64_t novos = EstenderNaLinha(elegiveis & perto, elegiveis);
+      tomar(r, k, novos);
+      visitar(r - passoY, k, (novos | novos << 1 | novos >> 1) & ~perto);
+      visitarPalavrasAoLado(r, k, novos);
+      anteriores = novos;
     }
   };
   FCaixa = {P.X, P.Y, P.X, P.Y};
   FTomados = 0;
   FPendentes.clear();
-  tomar(P.Y, P.X / 64, uint64_t{1} << (P.X % 64));
+  const int32_t k = P.X / 64;
+  const uint64_t semente = uint64_t{1} << (P.X % 64);
+  tomar(P.Y, k, semente);
+  FPendentes.push_back({P.Y, k, semente});
+  // The seed is taken alone, not with the pixels joined to it along its row.
+  visitar(P.Y, k, semente << 1 | semente >> 1);
   while (!FPendentes.empty()) {
     const Trecho t = FPendentes.back();
     FPendentes.pop_back();
-    const uint64_t vizinhos = t.bits | t.bits << 1 | t.bits >> 1;
-    const bool esquerda = (t.bits & 1) != 0 && t.k > 0;
-    const bool direita = (t.bits >> 63) != 0 && t.k + 1 < palavras;
-    for (int32_t y = std::max(t.y - 1, 0); y <= std::min(t.y + 1, altura - 1); ++y) {
-      visitar(y, t.k, vizinhos);
-      if (esquerda) {
-        visitar(y, t.k - 1, uint64_t{1} << 63);
-      }
-      if (direita) {
-        visitar(y, t.k + 1, 1);
-      }
-    }
+    visitarPalavrasAoLado(t.y, t.k, t.bits);
+    seguirColuna(t.y, t.k, t.bits, 1);
+    seguirColuna(t.y, t.k, t.bits, -1);
   }
 }
 
