@@ -503,7 +503,7 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
     return base + size_t(y) * passo + 2 * size_t(k);
   };
   // The pixels of word k that are white in row y − 1, y or y + 1; none outside the picture.
-  auto brancosNaColuna = [&](int32_t y, int32_t k) -> uint64_t {
+  auto brancosNaColuna = [=](int32_t y, int32_t k) -> uint64_t {
     if (k < 0 || k >= palavras) {
       return 0;
     }
@@ -577,15 +577,27 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
   // at only where the new pixels reach beyond the old ones, since the rest of it was seen when
   // the old ones were taken.
   auto seguirColuna = [&](int32_t y, int32_t k, uint64_t bits, int32_t passoY) {
+    const uint64_t validos = k == palavras - 1 ? ultimos : ~uint64_t{0};
+    // Rows outside the picture count as all ink for the white around a row.
+    auto naoBrancos = [=](int32_t r) { return r >= 0 && r < altura ? par(r, k)[0] : ~uint64_t{0}; };
+    // The first plane of the row left, of the row at hand and of the next: the plane does not
+    // change while a region is traced, so each row is read once.
+    uint64_t antes = naoBrancos(y);
+    uint64_t aqui = naoBrancos(y + passoY);
     uint64_t anteriores = bits;
     for (int32_t r = y + passoY; r >= 0 && r < altura; r += passoY) {
-      const uint64_t* p = par(r, k);
-      const uint64_t tinta = p[0] & ~p[1];
+      const uint64_t depois = naoBrancos(r + passoY);
+      const uint64_t tinta = aqui & ~par(r, k)[1];
       const uint64_t perto = anteriores | anteriores << 1 | anteriores >> 1;
       if ((tinta & perto) == 0) {
         return;
       }
-      const uint64_t elegiveis = elegiveisEm(r, k, tinta);
+      const uint64_t b = ~(antes & aqui & depois) & validos;
+      uint64_t fundoPerto = b | b << 1 | b >> 1;
+      if ((tinta & (uint64_t{1} | uint64_t{1} << 63)) != 0) {
+        fundoPerto |= brancosNaColuna(r, k - 1) >> 63 | brancosNaColuna(r, k + 1) << 63;
+      }
+      const uint64_t elegiveis = tinta & fundoPerto;
       if ((elegiveis & perto) == 0) {
         return;
       }
@@ -594,6 +606,8 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
       visitar(r - passoY, k, (novos | novos << 1 | novos >> 1) & ~perto);
       visitarPalavrasAoLado(r, k, novos);
       anteriores = novos;
+      antes = aqui;
+      aqui = depois;
     }
   };
   FCaixa = {P.X, P.Y, P.X, P.Y};
