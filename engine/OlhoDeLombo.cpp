@@ -121,11 +121,12 @@ uint64_t EstenderNaLinha(uint64_t semente, uint64_t permitidos) {
 // scans have painted x green; `altura` when there is none. The spans' running maximum of
 // `primeira` and minimum of `ultima` move one way only, so each side is one pass over rows and
 // columns together.
+template <bool deCima>
 void LinhasAteSairDoVao(const std::vector<int32_t>& primeira, const std::vector<int32_t>& ultima,
-                        bool deCima, std::vector<int32_t>& saida) {
+                        std::vector<int32_t>& saida) {
   const int32_t altura = int32_t(primeira.size());
   const int32_t largura = int32_t(saida.size());
-  auto linha = [&](int32_t r) { return size_t(deCima ? r : altura - 1 - r); };
+  auto linha = [altura](int32_t r) { return size_t(deCima ? r : altura - 1 - r); };
   int32_t r = 0;
   int32_t maior = -1;  // the largest `primeira` of the rows before r
   for (int32_t x = 0; x < largura; ++x) {
@@ -701,11 +702,11 @@ int64_t TProcessaOlhoDeLombro::FundoAlcancado() {
   }
   std::vector<int32_t>& linhas = FBordas.linhasAteSair;
   linhas.resize(size_t(largura));
-  LinhasAteSairDoVao(FBordas.primeiraNaLinha, FBordas.ultimaNaLinha, true, linhas);
+  LinhasAteSairDoVao<true>(FBordas.primeiraNaLinha, FBordas.ultimaNaLinha, linhas);
   for (int32_t x = 0; x < largura; ++x) {
     alcancados += std::min(linhas[size_t(x)], FBordas.primeiraNaColuna[size_t(x)]);
   }
-  LinhasAteSairDoVao(FBordas.primeiraNaLinha, FBordas.ultimaNaLinha, false, linhas);
+  LinhasAteSairDoVao<false>(FBordas.primeiraNaLinha, FBordas.ultimaNaLinha, linhas);
   for (int32_t x = 0; x < largura; ++x) {
     alcancados += std::min(linhas[size_t(x)], altura - 1 - FBordas.ultimaNaColuna[size_t(x)]);
   }
