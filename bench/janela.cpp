@@ -134,8 +134,13 @@ std::vector<std::string> Pequenas(const std::filesystem::path& pasta, int n) {
   return arquivos;
 }
 
-// Seconds to add the folder `pasta` through the folder chooser, the list laid out and shown.
-double AdicionarPasta(const std::filesystem::path& pasta) {
+struct TemposDaLista {
+  double adicionar, remover;
+};
+
+// Seconds to add the folder `pasta` through the folder chooser, the list laid out and shown, and
+// then to remove all its entries at once (all selected, then the remove button).
+TemposDaLista AdicionarERemoverPasta(const std::filesystem::path& pasta) {
   using namespace velmo;
   auto* janela = new TfrmCentralizador;
   frmCentralizador = janela;
@@ -158,9 +163,19 @@ double AdicionarPasta(const std::filesystem::path& pasta) {
     std::fprintf(stderr, "a pasta não entrou inteira na lista\n");
     std::exit(1);
   }
+  pagina->lbxPath->selectAll();
+  const auto antesDeRemover = Relogio::now();
+  pagina->btnRemover->click();
+  QCoreApplication::processEvents();
+  pagina->lbxPath->repaint();
+  const double r = std::chrono::duration<double>(Relogio::now() - antesDeRemover).count();
+  if (!pagina->Imagens().empty()) {
+    std::fprintf(stderr, "a lista não ficou vazia\n");
+    std::exit(1);
+  }
   delete janela;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  return s;
+  return {s, r};
 }
 
 }  // namespace
@@ -235,10 +250,14 @@ int main(int argc, char** argv) {
     if (!std::filesystem::exists(grande / nome))
       velmo::teste::Gravar(grande / nome, {});
   }
-  double adicionar = 1e30;
-  for (int i = 0; i < kRepeticoes; ++i)
-    adicionar = std::min(adicionar, AdicionarPasta(grande));
+  TemposDaLista lista{1e30, 1e30};
+  for (int i = 0; i < kRepeticoes; ++i) {
+    const TemposDaLista t = AdicionarERemoverPasta(grande);
+    lista = {std::min(lista.adicionar, t.adicionar), std::min(lista.remover, t.remover)};
+  }
   std::printf("  adicionar uma pasta de %d arquivos à lista: %.3f s; meta < 1 s\n", kNaPasta,
-              adicionar);
+              lista.adicionar);
+  std::printf("  remover da lista todos os %d arquivos de uma vez: %.3f s; meta < 1 s\n", kNaPasta,
+              lista.remover);
   return 0;
 }
