@@ -740,20 +740,23 @@ TEST_P(FolhaEstruturadaTest, MesmasRegioesQueAReimplementacao) {
 
 INSTANTIATE_TEST_SUITE_P(
     Folhas, FolhaEstruturadaTest,
-    testing::Values(CasoFolhaEstruturada{"UsInternosMaisAltos", UsInternosMaisAltos()},
-                    CasoFolhaEstruturada{"UsExternosMaisAltos", UsExternosMaisAltos()},
-                    CasoFolhaEstruturada{"UsEmEscada", UsEmEscada()},
-                    CasoFolhaEstruturada{"TodaTintaAlta", TodaTinta(13, 30)},
-                    CasoFolhaEstruturada{"TodaTintaLarga", TodaTinta(30, 13)},
-                    CasoFolhaEstruturada{"PontosAlternados", PontosAlternados(27, 14)},
-                    CasoFolhaEstruturada{"Xadrez", Xadrez()},
-                    CasoFolhaEstruturada{"LinhasDeBordaABorda", LinhasDeBordaABorda(53, 37, 1)},
-                    CasoFolhaEstruturada{"LinhasDeBordaABordaEstreita",
-                                         LinhasDeBordaABorda(9, 61, 2)},
-                    CasoFolhaEstruturada{"ManchasComFuros", ManchasComFuros(67, 45, 3)},
-                    CasoFolhaEstruturada{"ManchasComFurosDensas", ManchasComFuros(31, 23, 4)},
-                    CasoFolhaEstruturada{"AneisConcentricos", AneisConcentricos()},
-                    CasoFolhaEstruturada{"LargaComTracos", LargaComTracos()}),
+    testing::Values(
+        CasoFolhaEstruturada{"UsInternosMaisAltos", UsInternosMaisAltos()},
+        CasoFolhaEstruturada{"UsExternosMaisAltos", UsExternosMaisAltos()},
+        CasoFolhaEstruturada{"UsEmEscada", UsEmEscada()},
+        CasoFolhaEstruturada{"TodaTintaAlta", TodaTinta(13, 30)},
+        CasoFolhaEstruturada{"TodaTintaLarga", TodaTinta(30, 13)},
+        CasoFolhaEstruturada{"PontosAlternados", PontosAlternados(27, 14)},
+        CasoFolhaEstruturada{"Xadrez", Xadrez()},
+        CasoFolhaEstruturada{"LinhasDeBordaABorda", LinhasDeBordaABorda(53, 37, 1)},
+        CasoFolhaEstruturada{"LinhasDeBordaABordaEstreita", LinhasDeBordaABorda(9, 61, 2)},
+        CasoFolhaEstruturada{"ManchasComFuros", ManchasComFuros(67, 45, 3)},
+        CasoFolhaEstruturada{"ManchasComFurosDensas", ManchasComFuros(31, 23, 4)},
+        CasoFolhaEstruturada{"AneisConcentricos", AneisConcentricos()},
+        CasoFolhaEstruturada{"LargaComTracos", LargaComTracos()},
+        // Outlines that run up, down and across the ends of 64-pixel words.
+        CasoFolhaEstruturada{"LinhasDeBordaABordaLarga", LinhasDeBordaABorda(150, 90, 5)},
+        CasoFolhaEstruturada{"ManchasComFurosLarga", ManchasComFuros(140, 70, 6)}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // ---------------------------------------------------------------------------------------------
