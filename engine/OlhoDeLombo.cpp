@@ -285,19 +285,10 @@ static_assert(std::is_trivially_destructible_v<TOlhoDeLombo>,
 void RegioesDoLombo::Acrescentar(const TLimites& Limites, double Area) {
   if (tamanho_ == Inicio(blocos_.size())) {
     const size_t bytes = (kPrimeiro << blocos_.size()) * sizeof(TOlhoDeLombo);
-    const size_t pagina = size_t{2} << 20;
-    const bool grande = bytes >= pagina;
-    std::unique_ptr<std::byte[], Devolver> bloco(static_cast<std::byte*>(
-        grande ? std::aligned_alloc(pagina, (bytes + pagina - 1) / pagina * pagina)
-               : std::malloc(bytes)));
+    std::unique_ptr<std::byte[], Devolver> bloco(static_cast<std::byte*>(std::malloc(bytes)));
     if (!bloco) {
       throw std::bad_alloc();
     }
-#ifdef __linux__
-    if (grande) {
-      madvise(bloco.get(), bytes, MADV_HUGEPAGE);
-    }
-#endif
     blocos_.push_back(std::move(bloco));
   }
   new (blocos_.back().get() + (tamanho_ - Inicio(blocos_.size() - 1)) * sizeof(TOlhoDeLombo))

@@ -123,7 +123,7 @@ class TOlhoDeLombo {
 
 // The regions of a picture, each read through a pointer as `regioes[i]->GetArea()`. They are
 // kept in blocks that double in size and never move: a few regions take a few hundred bytes, and
-// the millions of a sheet of specks a few dozen blocks, the large ones on large pages of memory.
+// the millions of a sheet of specks a few dozen blocks.
 class RegioesDoLombo {
  public:
   size_t size() const { return tamanho_; }
