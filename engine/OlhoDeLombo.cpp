@@ -32,8 +32,6 @@ namespace velmo {
 
 namespace {
 
-using Classe = QuadroClasses::Classe;
-
 // The bits of word k of a row `largura` pixels wide that are pixels of the picture.
 uint64_t Validos(int32_t largura, int32_t k) {
   const int32_t n = largura - 64 * k;
@@ -184,15 +182,6 @@ QuadroClasses& QuadroClasses::operator=(QuadroClasses&& outro) noexcept {
   altura_ = std::exchange(outro.altura_, 0);
   palavras_ = std::exchange(outro.palavras_, 0);
   return *this;
-}
-
-QuadroClasses::Classe QuadroClasses::operator()(int32_t x, int32_t y) const {
-  const uint64_t* par = Linha(y) + 2 * size_t(x / 64);
-  const int bit = x % 64;
-  if (((par[0] >> bit) & 1) == 0) {
-    return Branco;
-  }
-  return ((par[1] >> bit) & 1) != 0 ? Vermelho : Tinta;
 }
 
 void QuadroClasses::Liberar() {
@@ -517,11 +506,10 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
     FCaixa.Esquerda = std::min(FCaixa.Esquerda, 64 * k + std::countr_zero(bits));
     FCaixa.Direita = std::max(FCaixa.Direita, 64 * k + 63 - std::countl_zero(bits));
   };
-  // Of the ink `tinta` of word k of row y, the pixels with white among their eight neighbours:
-  // white in their column of three rows, or in the column at their left or right, which for the
-  // word's end pixels lies in the next word.
-  auto elegiveisEm = [&](int32_t y, int32_t k, uint64_t tinta) {
-    const uint64_t b = brancosNaColuna(y, k);
+  // Of the ink `tinta` of word k of row y, whose column of three rows has the white `b`, the
+  // pixels with white among their eight neighbours: white in their column of three rows, or in the
+  // column at their left or right, which for the word's end pixels lies in the next word.
+  auto elegiveisEm = [&](int32_t y, int32_t k, uint64_t tinta, uint64_t b) {
     uint64_t perto = b | b << 1 | b >> 1;
     if ((tinta & (uint64_t{1} | uint64_t{1} << 63)) != 0) {
       perto |= brancosNaColuna(y, k - 1) >> 63 | brancosNaColuna(y, k + 1) << 63;
@@ -539,7 +527,7 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
     if ((tinta & candidatos) == 0) {
       return;
     }
-    const uint64_t elegiveis = elegiveisEm(y, k, tinta);
+    const uint64_t elegiveis = elegiveisEm(y, k, tinta, brancosNaColuna(y, k));
     if ((elegiveis & candidatos) != 0) {
       const uint64_t novos = EstenderNaLinha(elegiveis & candidatos, elegiveis);
       tomar(y, k, novos);
@@ -584,12 +572,7 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
       if ((tinta & perto) == 0) {
         return;
       }
-      const uint64_t b = ~(antes & aqui & depois) & validos;
-      uint64_t fundoPerto = b | b << 1 | b >> 1;
-      if ((tinta & (uint64_t{1} | uint64_t{1} << 63)) != 0) {
-        fundoPerto |= brancosNaColuna(r, k - 1) >> 63 | brancosNaColuna(r, k + 1) << 63;
-      }
-      const uint64_t elegiveis = tinta & fundoPerto;
+      const uint64_t elegiveis = elegiveisEm(r, k, tinta, ~(antes & aqui & depois) & validos);
       if ((elegiveis & perto) == 0) {
         return;
       }

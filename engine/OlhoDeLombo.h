@@ -29,20 +29,16 @@ struct TLimites {
   int32_t Base;
 };
 
-// The segmentation only tells three classes of pixel apart, so the picture is kept as two bit
-// planes, 64 pixels a word: a bit for every pixel that is not white, and one for every red pixel.
+// The segmentation only tells three classes of pixel apart: white (background: exactly clWhite
+// under the default rule), red (exactly clRed: a traced edge pixel, or a pixel of that colour in
+// the file) and ink (any other colour). So the picture is kept as two bit planes, 64 pixels a
+// word: a bit for every pixel that is not white, and one for every red pixel.
 // Both planes of a row are interleaved word by word (word 2k of row y holds pixels 64k to
 // 64k + 63 of the first plane, word 2k + 1 those of the second), so that a step down a column
 // reads one line of memory for both, and a row ends with a pair of white words that lets a read of
 // 64 pixels start anywhere in it. Rows are from the top.
 class QuadroClasses {
  public:
-  enum Classe : uint8_t {
-    Branco = 0,    // background: exactly clWhite, under the default rule
-    Vermelho = 1,  // exactly clRed: a traced edge pixel, or a pixel of that colour in the file
-    Tinta = 3,     // any other colour
-  };
-
   QuadroClasses() = default;
   // A picture of `largura` × `altura` pixels, all white.
   QuadroClasses(int32_t largura, int32_t altura);
@@ -58,7 +54,6 @@ class QuadroClasses {
   // Row y's interleaved words: 2 × Palavras() + 2 of them.
   uint64_t* Linha(int32_t y) { return pixels_.get() + size_t(y) * Passo(); }
   const uint64_t* Linha(int32_t y) const { return pixels_.get() + size_t(y) * Passo(); }
-  Classe operator()(int32_t x, int32_t y) const;
   // Gives the memory back; the picture becomes 0 × 0.
   void Liberar();
 
