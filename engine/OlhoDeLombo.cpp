@@ -98,11 +98,9 @@ void ApagarColunas(uint64_t* linha, int32_t inicio, int32_t fim) {
 }
 
 // `semente` grown both ways along the runs of `permitidos` that hold its bits (semente lies within
-// permitidos), by doubling steps: six each way reach across the whole word.
-uint64_t EstenderNaLinha(uint64_t semente, uint64_t permitidos) {
-  if (((semente << 1 | semente >> 1) & permitidos & ~semente) == 0) {
-    return semente;  // nothing to grow into: most steps of an outline
-  }
+// permitidos), by doubling steps: six each way reach across the whole word. The check that there
+// is anything to grow into is kept apart, inline, since most steps of an outline stop there.
+[[gnu::noinline]] uint64_t EstenderPorDobras(uint64_t semente, uint64_t permitidos) {
   uint64_t acima = semente, pa = permitidos;
   uint64_t abaixo = semente, pb = permitidos;
   for (int passo = 1; passo < 64; passo *= 2) {
@@ -114,35 +112,11 @@ uint64_t EstenderNaLinha(uint64_t semente, uint64_t permitidos) {
   return acima | abaixo;
 }
 
-// For each column x of a crop, how many rows a column scan from the top (or from the bottom)
-// crosses before the first row whose red span [primeira, ultima] leaves x out, where the row
-// scans have painted x green; `altura` when there is none. The spans' running maximum of
-// `primeira` and minimum of `ultima` move one way only, so each side is one pass over rows and
-// columns together.
-template <bool deCima>
-void LinhasAteSairDoVao(const std::vector<int32_t>& primeira, const std::vector<int32_t>& ultima,
-                        std::vector<int32_t>& saida) {
-  const int32_t altura = int32_t(primeira.size());
-  const int32_t largura = int32_t(saida.size());
-  auto linha = [altura](int32_t r) { return size_t(deCima ? r : altura - 1 - r); };
-  int32_t r = 0;
-  int32_t maior = -1;  // the largest `primeira` of the rows before r
-  for (int32_t x = 0; x < largura; ++x) {
-    while (r < altura && std::max(maior, primeira[linha(r)]) <= x) {
-      maior = std::max(maior, primeira[linha(r)]);
-      ++r;
-    }
-    saida[size_t(x)] = r;
+inline uint64_t EstenderNaLinha(uint64_t semente, uint64_t permitidos) {
+  if (((semente << 1 | semente >> 1) & permitidos & ~semente) == 0) {
+    return semente;  // nothing to grow into: most steps of an outline
   }
-  r = 0;
-  int32_t menor = largura;  // the smallest `ultima` of the rows before r
-  for (int32_t x = largura - 1; x >= 0; --x) {
-    while (r < altura && std::min(menor, ultima[linha(r)]) >= x) {
-      menor = std::min(menor, ultima[linha(r)]);
-      ++r;
-    }
-    saida[size_t(x)] = std::min(saida[size_t(x)], r);
-  }
+  return EstenderPorDobras(semente, permitidos);
 }
 
 }  // namespace
@@ -409,7 +383,7 @@ void TProcessaOlhoDeLombro::Processar() {
     if (!sozinho) {
       TracarContorno(P);
     }
-    if (sozinho || FTomados == 1) {
+    if (sozinho || !FVarios) {
       // A lone speck: its box is the seed alone, all edge, which nothing reaches.
       const TLimites L{P.X, P.Y, P.X, P.Y};
       ApagarPixel(P);
@@ -480,6 +454,7 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
   const size_t passo = 2 * size_t(palavras) + 2;
   uint64_t* const base = FBitmap.Linha(0);
   const uint64_t ultimos = Validos(FBitmap.Largura(), palavras - 1);
+  constexpr uint64_t kPontas = uint64_t{1} | uint64_t{1} << 63;
   auto par = [base, passo](int32_t y, int32_t k) {
     return base + size_t(y) * passo + 2 * size_t(k);
   };
@@ -498,39 +473,42 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
     }
     return ~naoBrancos & (k == palavras - 1 ? ultimos : ~uint64_t{0});
   };
+  // Of the ink `tinta` of word k of row y, whose column of three rows has the white `b`, the
+  // pixels that the trace takes from `alvo`: those with white among their eight neighbours, with
+  // the pixels of the word joined to them along the row that have it too. White at the left or
+  // right of the word's end pixels lies in the next words, which are read only when an end pixel
+  // could be taken.
+  auto tomaveis = [=](int32_t y, int32_t k, uint64_t tinta, uint64_t b, uint64_t alvo) {
+    uint64_t elegiveis = tinta & (b | b << 1 | b >> 1);
+    uint64_t novos = (elegiveis & alvo) != 0 ? EstenderNaLinha(elegiveis & alvo, elegiveis) : 0;
+    if ((tinta & ~elegiveis & kPontas & (alvo | novos << 1 | novos >> 1)) != 0) {
+      elegiveis |= tinta & (brancosNaColuna(y, k - 1) >> 63 | brancosNaColuna(y, k + 1) << 63);
+      novos = (elegiveis & alvo) != 0 ? EstenderNaLinha(elegiveis & alvo, elegiveis) : 0;
+    }
+    return novos;
+  };
+  // The box and whether more than one pixel was taken live in locals while the trace runs.
+  TLimites caixa{P.X, P.Y, P.X, P.Y};
+  bool varios = false;
   auto tomar = [&](int32_t y, int32_t k, uint64_t bits) {
     par(y, k)[1] |= bits;
-    FTomados += (bits & (bits - 1)) == 0 ? 1 : 2;
-    FCaixa.Topo = std::min(FCaixa.Topo, y);
-    FCaixa.Base = std::max(FCaixa.Base, y);
-    FCaixa.Esquerda = std::min(FCaixa.Esquerda, 64 * k + std::countr_zero(bits));
-    FCaixa.Direita = std::max(FCaixa.Direita, 64 * k + 63 - std::countl_zero(bits));
-  };
-  // Of the ink `tinta` of word k of row y, whose column of three rows has the white `b`, the
-  // pixels with white among their eight neighbours: white in their column of three rows, or in the
-  // column at their left or right, which for the word's end pixels lies in the next word.
-  auto elegiveisEm = [&](int32_t y, int32_t k, uint64_t tinta, uint64_t b) {
-    uint64_t perto = b | b << 1 | b >> 1;
-    if ((tinta & (uint64_t{1} | uint64_t{1} << 63)) != 0) {
-      perto |= brancosNaColuna(y, k - 1) >> 63 | brancosNaColuna(y, k + 1) << 63;
-    }
-    return tinta & perto;
+    caixa.Topo = std::min(caixa.Topo, y);
+    caixa.Base = std::max(caixa.Base, y);
+    caixa.Esquerda = std::min(caixa.Esquerda, 64 * k + std::countr_zero(bits));
+    caixa.Direita = std::max(caixa.Direita, 64 * k + 63 - std::countl_zero(bits));
   };
   // Takes those of `candidatos` in word k of row y that are ink touching white, with the pixels
   // of the word joined to them along the row that are too, and leaves them to be looked around.
   auto visitar = [&](int32_t y, int32_t k, uint64_t candidatos) {
-    if (candidatos == 0) {
-      return;
-    }
     const uint64_t* p = par(y, k);
     const uint64_t tinta = p[0] & ~p[1];
     if ((tinta & candidatos) == 0) {
       return;
     }
-    const uint64_t elegiveis = elegiveisEm(y, k, tinta, brancosNaColuna(y, k));
-    if ((elegiveis & candidatos) != 0) {
-      const uint64_t novos = EstenderNaLinha(elegiveis & candidatos, elegiveis);
+    const uint64_t novos = tomaveis(y, k, tinta, brancosNaColuna(y, k), candidatos);
+    if (novos != 0) {
       tomar(y, k, novos);
+      varios = true;
       FPendentes.push_back({y, k, novos});
     }
   };
@@ -555,45 +533,66 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
   // in a loop whose rows do not wait on one another's reads, not through the pending list. Each
   // row's pixels are taken with those joined to them along the row; the row just left is looked
   // at only where the new pixels reach beyond the old ones, since the rest of it was seen when
-  // the old ones were taken.
+  // the old ones were taken. The loop keeps what it needs in locals, and adds its rows and
+  // columns to the box once, at the end.
   auto seguirColuna = [&](int32_t y, int32_t k, uint64_t bits, int32_t passoY) {
     const uint64_t validos = k == palavras - 1 ? ultimos : ~uint64_t{0};
+    uint64_t* const coluna = par(0, k);
+    const size_t salto = passo;
+    const int32_t linhas = altura;
     // Rows outside the picture count as all ink for the white around a row.
-    auto naoBrancos = [=](int32_t r) { return r >= 0 && r < altura ? par(r, k)[0] : ~uint64_t{0}; };
+    auto naoBrancos = [=](int32_t r) {
+      return r >= 0 && r < linhas ? coluna[size_t(r) * salto] : ~uint64_t{0};
+    };
     // The first plane of the row left, of the row at hand and of the next: the plane does not
     // change while a region is traced, so each row is read once.
     uint64_t antes = naoBrancos(y);
     uint64_t aqui = naoBrancos(y + passoY);
     uint64_t anteriores = bits;
-    for (int32_t r = y + passoY; r >= 0 && r < altura; r += passoY) {
+    uint64_t colunas = 0;  // every pixel the loop took, by column
+    int32_t ultima = y;    // the last row it took pixels in
+    for (int32_t r = y + passoY; r >= 0 && r < linhas; r += passoY) {
       const uint64_t depois = naoBrancos(r + passoY);
-      const uint64_t tinta = aqui & ~par(r, k)[1];
+      uint64_t* const p = coluna + size_t(r) * salto;
+      const uint64_t tinta = aqui & ~p[1];
       const uint64_t perto = anteriores | anteriores << 1 | anteriores >> 1;
       if ((tinta & perto) == 0) {
-        return;
+        break;
       }
-      const uint64_t elegiveis = elegiveisEm(r, k, tinta, ~(antes & aqui & depois) & validos);
-      if ((elegiveis & perto) == 0) {
-        return;
+      const uint64_t novos = tomaveis(r, k, tinta, ~(antes & aqui & depois) & validos, perto);
+      if (novos == 0) {
+        break;
       }
-      const uint64_t novos = EstenderNaLinha(elegiveis & perto, elegiveis);
-      tomar(r, k, novos);
-      visitar(r - passoY, k, (novos | novos << 1 | novos >> 1) & ~perto);
-      visitarPalavrasAoLado(r, k, novos);
+      p[1] |= novos;
+      colunas |= novos;
+      ultima = r;
+      if (const uint64_t aoLado = (novos | novos << 1 | novos >> 1) & ~perto; aoLado != 0) {
+        visitar(r - passoY, k, aoLado);
+      }
+      if ((novos & kPontas) != 0) {
+        visitarPalavrasAoLado(r, k, novos);
+      }
       anteriores = novos;
       antes = aqui;
       aqui = depois;
     }
+    if (colunas != 0) {
+      varios = true;
+      caixa.Topo = std::min(caixa.Topo, std::min(y, ultima));
+      caixa.Base = std::max(caixa.Base, std::max(y, ultima));
+      caixa.Esquerda = std::min(caixa.Esquerda, 64 * k + std::countr_zero(colunas));
+      caixa.Direita = std::max(caixa.Direita, 64 * k + 63 - std::countl_zero(colunas));
+    }
   };
-  FCaixa = {P.X, P.Y, P.X, P.Y};
-  FTomados = 0;
   FPendentes.clear();
   const int32_t k = P.X / 64;
   const uint64_t semente = uint64_t{1} << (P.X % 64);
   tomar(P.Y, k, semente);
   FPendentes.push_back({P.Y, k, semente});
   // The seed is taken alone, not with the pixels joined to it along its row.
-  visitar(P.Y, k, semente << 1 | semente >> 1);
+  if (const uint64_t aoLado = semente << 1 | semente >> 1; aoLado != 0) {
+    visitar(P.Y, k, aoLado);
+  }
   while (!FPendentes.empty()) {
     const Trecho t = FPendentes.back();
     FPendentes.pop_back();
@@ -601,6 +600,8 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
     seguirColuna(t.y, t.k, t.bits, 1);
     seguirColuna(t.y, t.k, t.bits, -1);
   }
+  FCaixa = caixa;
+  FVarios = varios;
 }
 
 // The crop and the erasing of the box share one pass: the region needs only where the box's red
@@ -628,18 +629,29 @@ void TProcessaOlhoDeLombro::RecortarEApagarRegiao(const TLimites& Limites) {
       __builtin_prefetch(FBitmap.Linha(y + kAdiante) + ladoDireito);
     }
     const size_t yc = size_t(y - Limites.Topo);
+    int32_t* const primeiraNaColuna = FBordas.primeiraNaColuna.data();
+    int32_t* const ultimaNaColuna = FBordas.ultimaNaColuna.data();
     FMapa.ParaCadaPalavra(y, Limites.Esquerda / 64, Limites.Direita / 64, [&](int32_t k) {
       const int32_t x0 = 64 * k;
       const uint64_t caixa = Faixa(Limites.Esquerda - x0, Limites.Direita - x0);
       uint64_t& naoBrancos = linha[2 * k];
       uint64_t& vermelhos = linha[2 * k + 1];
-      for (uint64_t v = vermelhos & caixa; v != 0; v &= v - 1) {
-        const int32_t x = x0 + std::countr_zero(v) - Limites.Esquerda;
-        FBordas.primeiraNaLinha[yc] = std::min(FBordas.primeiraNaLinha[yc], x);
-        FBordas.ultimaNaLinha[yc] = std::max(FBordas.ultimaNaLinha[yc], x);
-        FBordas.primeiraNaColuna[size_t(x)] =
-            std::min(FBordas.primeiraNaColuna[size_t(x)], int32_t(yc));
-        FBordas.ultimaNaColuna[size_t(x)] = int32_t(yc);
+      if (const uint64_t v = vermelhos & caixa; v != 0) {
+        const int32_t inicio = x0 - Limites.Esquerda;
+        FBordas.primeiraNaLinha[yc] =
+            std::min(FBordas.primeiraNaLinha[yc], inicio + std::countr_zero(v));
+        FBordas.ultimaNaLinha[yc] =
+            std::max(FBordas.ultimaNaLinha[yc], inicio + 63 - std::countl_zero(v));
+        // Run by run: a stroke along the row is a plain loop over its columns.
+        for (uint64_t resto = v; resto != 0;) {
+          const int32_t a = std::countr_zero(resto);
+          const int32_t n = std::countr_one(resto >> a);
+          resto &= n + a >= 64 ? 0 : ~uint64_t{0} << (a + n);
+          for (int32_t x = inicio + a; x < inicio + a + n; ++x) {
+            primeiraNaColuna[x] = std::min(primeiraNaColuna[x], int32_t(yc));
+            ultimaNaColuna[x] = int32_t(yc);
+          }
+        }
       }
       naoBrancos &= ~caixa;
       vermelhos &= ~caixa;
@@ -666,23 +678,46 @@ void TProcessaOlhoDeLombro::ApagarPixel(TPonto P) {
 // A column scan from the top then crosses white until the column's first red pixel or the first
 // row whose red span leaves the column out, which a row scan painted; from the bottom likewise,
 // and it never meets what the scan from the top painted, which lies above the first red pixel.
+// The first row from the top (or the bottom) whose span starts after column x only moves down as
+// x grows, and the first whose span ends before x only moves down as x shrinks: one pass over the
+// columns each way, both scans at once, finds them.
 int64_t TProcessaOlhoDeLombro::FundoAlcancado() {
   const int32_t altura = int32_t(FBordas.primeiraNaLinha.size());
   const int32_t largura = int32_t(FBordas.primeiraNaColuna.size());
+  const int32_t* primeiraNaLinha = FBordas.primeiraNaLinha.data();
+  const int32_t* ultimaNaLinha = FBordas.ultimaNaLinha.data();
+  const int32_t* primeiraNaColuna = FBordas.primeiraNaColuna.data();
+  const int32_t* ultimaNaColuna = FBordas.ultimaNaColuna.data();
   int64_t alcancados = 0;
   for (int32_t y = 0; y < altura; ++y) {
+    alcancados += primeiraNaLinha[y] + (largura - 1 - ultimaNaLinha[y]);
+  }
+  // Per column, what the scans from the top and from the bottom cross as far as the spans that
+  // start after it allow.
+  std::vector<int32_t>& parcial = FBordas.linhasAteSair;
+  parcial.resize(2 * size_t(largura));
+  int32_t deCima = 0, deBaixo = 0;
+  for (int32_t x = 0; x < largura; ++x) {
+    while (deCima < altura && primeiraNaLinha[deCima] <= x) {
+      ++deCima;
+    }
+    while (deBaixo < altura && primeiraNaLinha[altura - 1 - deBaixo] <= x) {
+      ++deBaixo;
+    }
+    parcial[2 * size_t(x)] = std::min(deCima, primeiraNaColuna[x]);
+    parcial[2 * size_t(x) + 1] = std::min(deBaixo, altura - 1 - ultimaNaColuna[x]);
+  }
+  deCima = 0;
+  deBaixo = 0;
+  for (int32_t x = largura - 1; x >= 0; --x) {
+    while (deCima < altura && ultimaNaLinha[deCima] >= x) {
+      ++deCima;
+    }
+    while (deBaixo < altura && ultimaNaLinha[altura - 1 - deBaixo] >= x) {
+      ++deBaixo;
+    }
     alcancados +=
-        FBordas.primeiraNaLinha[size_t(y)] + (largura - 1 - FBordas.ultimaNaLinha[size_t(y)]);
-  }
-  std::vector<int32_t>& linhas = FBordas.linhasAteSair;
-  linhas.resize(size_t(largura));
-  LinhasAteSairDoVao<true>(FBordas.primeiraNaLinha, FBordas.ultimaNaLinha, linhas);
-  for (int32_t x = 0; x < largura; ++x) {
-    alcancados += std::min(linhas[size_t(x)], FBordas.primeiraNaColuna[size_t(x)]);
-  }
-  LinhasAteSairDoVao<false>(FBordas.primeiraNaLinha, FBordas.ultimaNaLinha, linhas);
-  for (int32_t x = 0; x < largura; ++x) {
-    alcancados += std::min(linhas[size_t(x)], altura - 1 - FBordas.ultimaNaColuna[size_t(x)]);
+        std::min(deCima, parcial[2 * size_t(x)]) + std::min(deBaixo, parcial[2 * size_t(x) + 1]);
   }
   return alcancados;
 }

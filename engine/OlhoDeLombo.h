@@ -204,8 +204,7 @@ class TProcessaOlhoDeLombro {
   bool LocalizarInicio(TPonto& P);
   // Takes (paints red) the seed P and every ink pixel that touches white and is joined to it,
   // eight ways, through such pixels: the region's traced edge. Leaves its box in FCaixa and in
-  // FTomados how many pixels it took, any more than one counted at least as two: enough to tell a
-  // lone pixel.
+  // FVarios whether it took more than the seed.
   void TracarContorno(TPonto P);
   // True when no pixel next to P is ink, so that the trace from P would take P alone.
   bool SemTintaAoRedor(TPonto P) const;
@@ -219,7 +218,7 @@ class TProcessaOlhoDeLombro {
   // red column, for each column its first and last red row.
   struct Bordas {
     std::vector<int32_t> primeiraNaLinha, ultimaNaLinha, primeiraNaColuna, ultimaNaColuna;
-    std::vector<int32_t> linhasAteSair;  // per column, room for the scans' count
+    std::vector<int32_t> linhasAteSair;  // two per column, room for the scans' counts
   };
   // How many white pixels of the crop in FBordas the region's four straight scans reach.
   int64_t FundoAlcancado();
@@ -240,7 +239,7 @@ class TProcessaOlhoDeLombro {
   };
   std::vector<Trecho> FPendentes;
   TLimites FCaixa{};     // the box of the pixels the last trace took
-  int64_t FTomados = 0;  // and how many they were
+  bool FVarios = false;  // and whether they were more than the seed
   MapaDeTinta FMapa;     // FBitmap's ink by words, while Processar runs
   Bordas FBordas;        // reused from box to box
   // The previous region's box size, count of reached pixels and area.

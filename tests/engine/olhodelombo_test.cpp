@@ -508,11 +508,13 @@ TEST_F(OlhoDeLomboTest, ConfereComReimplementacaoSimplesEmImagensAleatorias) {
   std::mt19937 gerador(20261211);
   // Mostly black, some exactly red, green and one step short of white.
   const uint32_t tintas[] = {0, 0, 0, 0, 0, clRed, clGreen, 0xFEFFFF};
-  // Small pictures, then wide ones whose outlines cross from one 64-pixel word to the next.
+  // Small pictures, then wide ones whose outlines cross from one 64-pixel word to the next, then
+  // ones whose ink lies only within a few columns of the ends of words.
   struct Faixa {
     int casos, larguraMaxima, alturaMaxima;
+    bool soPertoDasPontas;
   };
-  const Faixa faixas[] = {{150, 24, 24}, {60, 200, 16}};
+  const Faixa faixas[] = {{150, 24, 24, false}, {60, 200, 16, false}, {200, 140, 12, true}};
   int caso = 0;
   for (const Faixa& faixa : faixas) {
     for (int i = 0; i < faixa.casos; ++i, ++caso) {
@@ -521,9 +523,12 @@ TEST_F(OlhoDeLomboTest, ConfereComReimplementacaoSimplesEmImagensAleatorias) {
       const unsigned densidade = 10 + gerador() % 60;  // percent of ink
       Pixels p = Branca(largura, altura);
       for (auto& linha : p) {
-        for (auto& cor : linha) {
-          if (gerador() % 100 < densidade) {
-            cor = tintas[gerador() % 8];
+        for (size_t x = 0; x < linha.size(); ++x) {
+          const bool longe = (x + 6) % 64 >= 12;
+          if (!(faixa.soPertoDasPontas && longe) && gerador() % 100 < densidade) {
+            // Near the ends, red is as common as black: red pixels are ink the trace cannot take,
+            // so an end pixel may be joined to the outline through its own row alone.
+            linha[x] = faixa.soPertoDasPontas ? (gerador() % 2 ? clRed : 0) : tintas[gerador() % 8];
           }
         }
       }
