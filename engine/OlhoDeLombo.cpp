@@ -379,15 +379,13 @@ void TProcessaOlhoDeLombro::Processar() {
   FMapa = MapaDeTinta(FBitmap);
   TPonto P{};
   while (LocalizarInicio(P)) {
-    const bool sozinho = SemTintaAoRedor(P);
-    if (!sozinho) {
-      TracarContorno(P);
+    if (const uint64_t pontos = PontosIsolados(P); pontos != 0) {
+      ApagarPontos(P.Y, P.X / 64, pontos);
+      continue;
     }
-    if (sozinho || !FVarios) {
-      // A lone speck: its box is the seed alone, all edge, which nothing reaches.
-      const TLimites L{P.X, P.Y, P.X, P.Y};
-      ApagarPixel(P);
-      FRegioes.Acrescentar(L, AreaDaRegiao(L, 0));
+    TracarContorno(P);
+    if (!FVarios) {
+      ApagarPontos(P.Y, P.X / 64, uint64_t{1} << (P.X % 64));
     } else {
       RecortarEApagarRegiao(FCaixa);
       FRegioes.Acrescentar(FCaixa, AreaDaRegiao(FCaixa, FundoAlcancado()));
@@ -400,23 +398,29 @@ void TProcessaOlhoDeLombro::Processar() {
   std::vector<Trecho>().swap(FPendentes);
 }
 
-// Without ink among its eight neighbours, P is traced alone whatever surrounds it. A sheet of
-// specks asks this of every seed, so only the common case is answered: P away from the ends of its
-// word, where one word of each row holds all its neighbours; elsewhere the trace decides.
-bool TProcessaOlhoDeLombro::SemTintaAoRedor(TPonto P) const {
-  const int bit = P.X % 64;
-  if (bit == 0 || bit == 63) {
-    return false;
-  }
-  const uint64_t vizinhos = uint64_t{7} << (bit - 1);
-  for (int32_t y = std::max(P.Y - 1, 0); y <= std::min(P.Y + 1, FAltura - 1); ++y) {
-    const uint64_t* par = FBitmap.Linha(y) + 2 * size_t(P.X / 64);
-    const uint64_t fora = y == P.Y ? ~(uint64_t{1} << bit) : ~uint64_t{0};
-    if ((par[0] & ~par[1] & vizinhos & fora) != 0) {
-      return false;
+// A pixel without ink among its eight neighbours is traced alone whatever surrounds it. A sheet of
+// specks is made of such seeds, so the seeds of P's word from P on are taken together, up to the
+// first that needs a trace. Everything before a seed is white, so for a later pixel of the word the
+// pixels before it are too when its turn comes, and the others it looks at do not change. Only the
+// pixels away from the ends of the word are answered here, where one word of each row holds all
+// their neighbours; elsewhere the trace decides.
+uint64_t TProcessaOlhoDeLombro::PontosIsolados(TPonto P) const {
+  const int32_t k = P.X / 64;
+  auto tinta = [&](int32_t y) -> uint64_t {
+    if (y < 0 || y >= FAltura) {
+      return 0;
     }
-  }
-  return true;
+    const uint64_t* par = FBitmap.Linha(y) + 2 * size_t(k);
+    return par[0] & ~par[1];
+  };
+  const uint64_t* par = FBitmap.Linha(P.Y) + 2 * size_t(k);
+  const uint64_t acimaEAbaixo = tinta(P.Y - 1) | tinta(P.Y + 1);
+  const uint64_t comVizinhos = acimaEAbaixo | acimaEAbaixo << 1 | acimaEAbaixo >> 1 |
+                               (par[0] & ~par[1]) >> 1 | (uint64_t{1} | uint64_t{1} << 63);
+  const uint64_t sementes = par[0] & ~uint64_t{0} << (P.X % 64);
+  // The seeds before the first that needs a trace (all of them when none does).
+  const uint64_t antesDoTraco = (sementes & comVizinhos & ~((sementes & comVizinhos) - 1)) - 1;
+  return sementes & ~comVizinhos & antesDoTraco;
 }
 
 // Everything before the previous seed is white by now (each turn erases a box holding its seed
@@ -608,48 +612,48 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
 // pixels are, so the box may turn white before the region is made. The pass visits only the words
 // of the box that still hold ink: a box may enclose, all white by now, the boxes of many regions
 // before it, and reading them again would make a sheet of nested outlines cost the sum of their
-// boxes' areas. Each row's count of ink loses the pixels erased from it, so the seed search skips
-// the rows that are white by now.
-void TProcessaOlhoDeLombro::RecortarEApagarRegiao(const TLimites& Limites) {
+// boxes' areas. The ink map loses the words that turn white, so the seed search skips them. The
+// visit of a word is inlined into the loop over rows: the box of an outline along a column has one
+// word a row to visit, and a call a row cost as much as the visit.
+[[gnu::flatten]] void TProcessaOlhoDeLombro::RecortarEApagarRegiao(const TLimites& Limites) {
   const int32_t altura = Limites.Base - Limites.Topo + 1;
   const int32_t largura = Limites.Direita - Limites.Esquerda + 1;
-  FBordas.primeiraNaLinha.assign(size_t(altura), largura);
-  FBordas.ultimaNaLinha.assign(size_t(altura), -1);
+  FBordas.primeiraNaLinha.resize(size_t(altura));
+  FBordas.ultimaNaLinha.resize(size_t(altura));
   FBordas.primeiraNaColuna.assign(size_t(largura), altura);
   FBordas.ultimaNaColuna.assign(size_t(largura), -1);
+  int32_t* const primeiraNaColuna = FBordas.primeiraNaColuna.data();
+  int32_t* const ultimaNaColuna = FBordas.ultimaNaColuna.data();
   // The rows ahead are asked for early, at the box's sides, where an outline's pixels mostly lie:
   // the trace has read them already, but not recently enough for them to be near.
   constexpr int32_t kAdiante = 4;
   const size_t ladoEsquerdo = 2 * size_t(Limites.Esquerda / 64);
   const size_t ladoDireito = 2 * size_t(Limites.Direita / 64);
   for (int32_t y = Limites.Topo; y <= Limites.Base; ++y) {
-    uint64_t* linha = FBitmap.Linha(y);
+    uint64_t* const linha = FBitmap.Linha(y);
     if (y + kAdiante <= Limites.Base) {
       __builtin_prefetch(FBitmap.Linha(y + kAdiante) + ladoEsquerdo);
       __builtin_prefetch(FBitmap.Linha(y + kAdiante) + ladoDireito);
     }
-    const size_t yc = size_t(y - Limites.Topo);
-    int32_t* const primeiraNaColuna = FBordas.primeiraNaColuna.data();
-    int32_t* const ultimaNaColuna = FBordas.ultimaNaColuna.data();
+    const int32_t yc = y - Limites.Topo;
+    int32_t primeira = largura, ultima = -1;  // the row's red span, in box columns
     FMapa.ParaCadaPalavra(y, Limites.Esquerda / 64, Limites.Direita / 64, [&](int32_t k) {
-      const int32_t x0 = 64 * k;
-      const uint64_t caixa = Faixa(Limites.Esquerda - x0, Limites.Direita - x0);
+      const int32_t inicio = 64 * k - Limites.Esquerda;  // the word's first column in the box
+      const uint64_t caixa = Faixa(-inicio, largura - 1 - inicio);
       uint64_t& naoBrancos = linha[2 * k];
       uint64_t& vermelhos = linha[2 * k + 1];
       if (const uint64_t v = vermelhos & caixa; v != 0) {
-        const int32_t inicio = x0 - Limites.Esquerda;
-        FBordas.primeiraNaLinha[yc] =
-            std::min(FBordas.primeiraNaLinha[yc], inicio + std::countr_zero(v));
-        FBordas.ultimaNaLinha[yc] =
-            std::max(FBordas.ultimaNaLinha[yc], inicio + 63 - std::countl_zero(v));
-        // Run by run: a stroke along the row is a plain loop over its columns.
+        primeira = std::min(primeira, inicio + std::countr_zero(v));
+        ultima = inicio + 63 - std::countl_zero(v);
+        // Run by run: a stroke along the row is a plain loop over its columns. The rows come from
+        // the top, so a column's first red row is the first one to reach it.
         for (uint64_t resto = v; resto != 0;) {
           const int32_t a = std::countr_zero(resto);
           const int32_t n = std::countr_one(resto >> a);
           resto &= n + a >= 64 ? 0 : ~uint64_t{0} << (a + n);
           for (int32_t x = inicio + a; x < inicio + a + n; ++x) {
-            primeiraNaColuna[x] = std::min(primeiraNaColuna[x], int32_t(yc));
-            ultimaNaColuna[x] = int32_t(yc);
+            primeiraNaColuna[x] = std::min(primeiraNaColuna[x], yc);
+            ultimaNaColuna[x] = yc;
           }
         }
       }
@@ -659,16 +663,23 @@ void TProcessaOlhoDeLombro::RecortarEApagarRegiao(const TLimites& Limites) {
         FMapa.Desmarcar(y, k);
       }
     });
+    FBordas.primeiraNaLinha[size_t(yc)] = primeira;
+    FBordas.ultimaNaLinha[size_t(yc)] = ultima;
   }
 }
 
-void TProcessaOlhoDeLombro::ApagarPixel(TPonto P) {
-  uint64_t* par = FBitmap.Linha(P.Y) + 2 * size_t(P.X / 64);
-  const uint64_t bit = uint64_t{1} << (P.X % 64);
-  par[0] &= ~bit;
-  par[1] &= ~bit;
+void TProcessaOlhoDeLombro::ApagarPontos(int32_t y, int32_t k, uint64_t pontos) {
+  uint64_t* par = FBitmap.Linha(y) + 2 * size_t(k);
+  par[0] &= ~pontos;
+  par[1] &= ~pontos;
   if (par[0] == 0) {
-    FMapa.Desmarcar(P.Y, P.X / 64);
+    FMapa.Desmarcar(y, k);
+  }
+  // Each is a region whose box is itself, all edge, which nothing reaches.
+  for (; pontos != 0; pontos &= pontos - 1) {
+    const int32_t x = 64 * k + std::countr_zero(pontos);
+    const TLimites L{x, y, x, y};
+    FRegioes.Acrescentar(L, AreaDaRegiao(L, 0));
   }
 }
 
@@ -678,9 +689,6 @@ void TProcessaOlhoDeLombro::ApagarPixel(TPonto P) {
 // A column scan from the top then crosses white until the column's first red pixel or the first
 // row whose red span leaves the column out, which a row scan painted; from the bottom likewise,
 // and it never meets what the scan from the top painted, which lies above the first red pixel.
-// The first row from the top (or the bottom) whose span starts after column x only moves down as
-// x grows, and the first whose span ends before x only moves down as x shrinks: one pass over the
-// columns each way, both scans at once, finds them.
 int64_t TProcessaOlhoDeLombro::FundoAlcancado() {
   const int32_t altura = int32_t(FBordas.primeiraNaLinha.size());
   const int32_t largura = int32_t(FBordas.primeiraNaColuna.size());
@@ -692,34 +700,42 @@ int64_t TProcessaOlhoDeLombro::FundoAlcancado() {
   for (int32_t y = 0; y < altura; ++y) {
     alcancados += primeiraNaLinha[y] + (largura - 1 - ultimaNaLinha[y]);
   }
-  // Per column, what the scans from the top and from the bottom cross as far as the spans that
-  // start after it allow.
-  std::vector<int32_t>& parcial = FBordas.linhasAteSair;
-  parcial.resize(2 * size_t(largura));
-  int32_t deCima = 0, deBaixo = 0;
+  // For each column, the first row counted from the top (or the bottom) whose span starts after
+  // it, and the first whose span ends before it, or `altura`: step functions of the column,
+  // filled a step at a time. A span reaching the box's last (first) column ends the filling.
+  FBordas.linhasAteSair.resize(2 * size_t(largura));
+  int32_t* const iniciaDepois = FBordas.linhasAteSair.data();
+  int32_t* const terminaAntes = iniciaDepois + largura;
+  auto preencher = [&](auto linha) {
+    int32_t x = 0;  // columns before x are filled
+    for (int32_t r = 0; r < altura && x < largura - 1; ++r) {
+      const int32_t p = primeiraNaLinha[linha(r)];
+      if (p > x) {
+        std::fill(iniciaDepois + x, iniciaDepois + p, r);
+        x = p;
+      }
+    }
+    std::fill(iniciaDepois + x, iniciaDepois + largura, altura);
+    x = largura - 1;  // columns after x are filled
+    for (int32_t r = 0; r < altura && x > 0; ++r) {
+      const int32_t u = ultimaNaLinha[linha(r)];
+      if (u < x) {
+        std::fill(terminaAntes + u + 1, terminaAntes + x + 1, r);
+        x = u;
+      }
+    }
+    std::fill(terminaAntes, terminaAntes + x + 1, altura);
+  };
+  int64_t colunas = 0;
+  preencher([](int32_t r) { return r; });
   for (int32_t x = 0; x < largura; ++x) {
-    while (deCima < altura && primeiraNaLinha[deCima] <= x) {
-      ++deCima;
-    }
-    while (deBaixo < altura && primeiraNaLinha[altura - 1 - deBaixo] <= x) {
-      ++deBaixo;
-    }
-    parcial[2 * size_t(x)] = std::min(deCima, primeiraNaColuna[x]);
-    parcial[2 * size_t(x) + 1] = std::min(deBaixo, altura - 1 - ultimaNaColuna[x]);
+    colunas += std::min({iniciaDepois[x], terminaAntes[x], primeiraNaColuna[x]});
   }
-  deCima = 0;
-  deBaixo = 0;
-  for (int32_t x = largura - 1; x >= 0; --x) {
-    while (deCima < altura && ultimaNaLinha[deCima] >= x) {
-      ++deCima;
-    }
-    while (deBaixo < altura && ultimaNaLinha[altura - 1 - deBaixo] >= x) {
-      ++deBaixo;
-    }
-    alcancados +=
-        std::min(deCima, parcial[2 * size_t(x)]) + std::min(deBaixo, parcial[2 * size_t(x) + 1]);
+  preencher([altura](int32_t r) { return altura - 1 - r; });
+  for (int32_t x = 0; x < largura; ++x) {
+    colunas += std::min({iniciaDepois[x], terminaAntes[x], altura - 1 - ultimaNaColuna[x]});
   }
-  return alcancados;
+  return alcancados + colunas;
 }
 
 // A sheet of specks gives the same box size and count over and over, and the cut to four decimals

@@ -206,13 +206,14 @@ class TProcessaOlhoDeLombro {
   // eight ways, through such pixels: the region's traced edge. Leaves its box in FCaixa and in
   // FVarios whether it took more than the seed.
   void TracarContorno(TPonto P);
-  // True when no pixel next to P is ink, so that the trace from P would take P alone.
-  bool SemTintaAoRedor(TPonto P) const;
+  // The seeds of P's word, from P on, that are specks (no pixel next to them is ink, so that the
+  // trace would take each alone), up to the first that is not; none when P is not one.
+  uint64_t PontosIsolados(TPonto P) const;
   // Paints the box white in the working picture and keeps in FBordas where its red pixels were:
   // the crop the region is measured on.
   void RecortarEApagarRegiao(const TLimites& Limites);
-  // The same for a box of one pixel, P.
-  void ApagarPixel(TPonto P);
+  // Paints white the pixels `pontos` of word k of row y, each a region of one pixel.
+  void ApagarPontos(int32_t y, int32_t k, uint64_t pontos);
 
   // The red pixels of the box being erased, in box coordinates: for each row its first and last
   // red column, for each column its first and last red row.
