@@ -54,12 +54,34 @@ int32_t ContarBits(uint64_t v) {
   return int32_t((v * 0x0101010101010101) >> 56);
 }
 
+// Whether any of the `n` bytes from p on is 255.
+bool AlgumByteFF(const uint8_t* p, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t v;
+    std::memcpy(&v, p + i, 8);
+    v = ~v;  // a byte of 255 is now a byte of 0
+    if (((v - 0x0101010101010101) & ~v & 0x8080808080808080) != 0) {
+      return true;
+    }
+  }
+  for (; i < n; ++i) {
+    if (p[i] == 0xFF) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The exactly red pixels among the `n` (1 to 64) pixels of a row from column x0 on, as bits. Every
 // pixel is tested, without branches: in a word that holds ink most pixels are.
 uint64_t VermelhosDaPalavra(const LinhaBmp& linha, int32_t x0, int32_t n) {
   uint64_t bits = 0;
   if (const uint8_t* p = linha.bgr) {
     p += 3 * size_t(x0);
+    if (!AlgumByteFF(p, 3 * size_t(n))) {
+      return 0;  // a red pixel has a red byte of 255: dark ink is refused 8 bytes at a time
+    }
     for (int32_t i = 0; i < n; ++i, p += 3) {
       bits |= uint64_t((p[0] | p[1] | (p[2] ^ 0xFF)) == 0) << i;
     }
