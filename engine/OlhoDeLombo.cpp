@@ -646,17 +646,8 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
   FBordas.ultimaNaColuna.assign(size_t(largura), -1);
   int32_t* const primeiraNaColuna = FBordas.primeiraNaColuna.data();
   int32_t* const ultimaNaColuna = FBordas.ultimaNaColuna.data();
-  // The rows ahead are asked for early, at the box's sides, where an outline's pixels mostly lie:
-  // the trace has read them already, but not recently enough for them to be near.
-  constexpr int32_t kAdiante = 4;
-  const size_t ladoEsquerdo = 2 * size_t(Limites.Esquerda / 64);
-  const size_t ladoDireito = 2 * size_t(Limites.Direita / 64);
   for (int32_t y = Limites.Topo; y <= Limites.Base; ++y) {
     uint64_t* const linha = FBitmap.Linha(y);
-    if (y + kAdiante <= Limites.Base) {
-      __builtin_prefetch(FBitmap.Linha(y + kAdiante) + ladoEsquerdo);
-      __builtin_prefetch(FBitmap.Linha(y + kAdiante) + ladoDireito);
-    }
     const int32_t yc = y - Limites.Topo;
     int32_t primeira = largura, ultima = -1;  // the row's red span, in box columns
     FMapa.ParaCadaPalavra(y, Limites.Esquerda / 64, Limites.Direita / 64, [&](int32_t k) {
@@ -751,11 +742,11 @@ int64_t TProcessaOlhoDeLombro::FundoAlcancado() {
   int64_t colunas = 0;
   preencher([](int32_t r) { return r; });
   for (int32_t x = 0; x < largura; ++x) {
-    colunas += std::min({iniciaDepois[x], terminaAntes[x], primeiraNaColuna[x]});
+    colunas += std::min(std::min(iniciaDepois[x], terminaAntes[x]), primeiraNaColuna[x]);
   }
   preencher([altura](int32_t r) { return altura - 1 - r; });
   for (int32_t x = 0; x < largura; ++x) {
-    colunas += std::min({iniciaDepois[x], terminaAntes[x], altura - 1 - ultimaNaColuna[x]});
+    colunas += std::min(std::min(iniciaDepois[x], terminaAntes[x]), altura - 1 - ultimaNaColuna[x]);
   }
   return alcancados + colunas;
 }
