@@ -73,12 +73,20 @@ bool AlgumByteFF(const uint8_t* p, size_t n) {
   return false;
 }
 
-// The exactly red pixels among the `n` (1 to 64) pixels of a row from column x0 on, as bits. Every
-// pixel is tested, without branches: in a word that holds ink most pixels are.
-uint64_t VermelhosDaPalavra(const LinhaBmp& linha, int32_t x0, int32_t n) {
+// Which of the pixels `candidatos` (bits of the `n`, 1 to 64, pixels of a row from column x0 on)
+// are exactly red. A few candidates, the ink of an outline on paper, are tested one by one; many
+// are tested all at once, without branches, unless no byte of the word could be the red of one.
+uint64_t VermelhosDaPalavra(const LinhaBmp& linha, int32_t x0, int32_t n, uint64_t candidatos) {
   uint64_t bits = 0;
   if (const uint8_t* p = linha.bgr) {
     p += 3 * size_t(x0);
+    if (ContarBits(candidatos) <= 8) {
+      for (uint64_t c = candidatos; c != 0; c &= c - 1) {
+        const uint8_t* q = p + 3 * size_t(std::countr_zero(c));
+        bits |= uint64_t((q[0] | q[1] | (q[2] ^ 0xFF)) == 0) << std::countr_zero(c);
+      }
+      return bits;
+    }
     if (!AlgumByteFF(p, 3 * size_t(n))) {
       return 0;  // a red pixel has a red byte of 255: dark ink is refused 8 bytes at a time
     }
@@ -91,7 +99,7 @@ uint64_t VermelhosDaPalavra(const LinhaBmp& linha, int32_t x0, int32_t n) {
       bits |= uint64_t(cores[i] == clRed) << i;
     }
   }
-  return bits;
+  return bits & candidatos;
 }
 
 // Row `destino` of the planes from a row's background mask: every pixel that is not background
@@ -103,7 +111,7 @@ int32_t ClassificarLinha(const LinhaBmp& linha, const uint64_t* fundo, uint64_t*
     const uint64_t naoBrancos = ~fundo[k] & Validos(largura, k);
     destino[2 * k] = naoBrancos;
     destino[2 * k + 1] =
-        naoBrancos ? VermelhosDaPalavra(linha, 64 * k, std::min(64, largura - 64 * k)) & naoBrancos
+        naoBrancos ? VermelhosDaPalavra(linha, 64 * k, std::min(64, largura - 64 * k), naoBrancos)
                    : 0;
     tinta += ContarBits(naoBrancos);
   }
@@ -331,7 +339,8 @@ TProcessaOlhoDeLombro::TProcessaOlhoDeLombro(const std::string& Arquivo, Progres
           return;
         }
         for (int32_t k = 0; 64 * k < largura; ++k) {
-          destino[2 * k + 1] = VermelhosDaPalavra(linha, 64 * k, std::min(64, largura - 64 * k));
+          const int32_t n = std::min(64, largura - 64 * k);
+          destino[2 * k + 1] = VermelhosDaPalavra(linha, 64 * k, n, Validos(n, 0));
         }
       });
   FArquivo = Arquivo;
