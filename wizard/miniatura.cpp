@@ -81,7 +81,8 @@ QImage CarregarMiniatura(const QString& caminho, QSize caixa) {
 
 void MiniaturaPorLinhas::Reiniciar() {
   std::lock_guard trava(trava_);
-  previa_ = QImage();
+  previa_ = fonte_ = QImage();
+  ampliar_ = false;
   largura_ = altura_ = 0;
   iniciada_.store(false, std::memory_order_release);
   versao_.fetch_add(1, std::memory_order_release);
@@ -92,18 +93,29 @@ void MiniaturaPorLinhas::Inicio(int32_t largura, int32_t altura) {
   largura_ = largura;
   altura_ = altura;
   const QSize alvo = TamanhoDaPrevia(largura_, altura_, caixa_);
-  previa_ = QImage();
+  previa_ = fonte_ = QImage();
+  ampliar_ = !alvo.isEmpty() && alvo.width() >= largura_ && alvo.height() >= altura_;
   if (!alvo.isEmpty()) {
-    previa_ = QImage(alvo, QImage::Format_RGB32);
-    previa_.fill(Qt::white);
+    QImage& destino = ampliar_ ? fonte_ : previa_;
+    destino = QImage(ampliar_ ? QSize(largura_, altura_) : alvo, QImage::Format_RGB32);
+    destino.fill(Qt::white);
   }
+  if (ampliar_)
+    previa_ = QImage(alvo, QImage::Format_RGB32);
   iniciada_.store(true, std::memory_order_release);
+  versaoDaPrevia_ = ~quint64{0};  // no version yet: the first request enlarges the white picture
   versao_.fetch_add(1, std::memory_order_release);
 }
 
 void MiniaturaPorLinhas::Linha(const LinhaBmp& linha) {
+  if (ampliar_) {
+    std::lock_guard trava(trava_);
+    AmostrarLinha(linha, largura_, reinterpret_cast<QRgb*>(fonte_.scanLine(linha.y)), largura_);
+    versao_.fetch_add(1, std::memory_order_release);
+    return;
+  }
   // Preview row ty shows source row ty × altura / h: the first one that shows row y is the
-  // smallest ty with ty × altura >= y × h; an enlarged picture shows y on several rows.
+  // smallest ty with ty × altura >= y × h; rounding may show y on two rows.
   const int h = previa_.height();
   if (h == 0)
     return;
@@ -118,6 +130,20 @@ void MiniaturaPorLinhas::Linha(const LinhaBmp& linha) {
 
 QImage MiniaturaPorLinhas::Imagem() const {
   std::lock_guard trava(trava_);
+  const quint64 versao = versao_.load(std::memory_order_acquire);
+  if (ampliar_ && versaoDaPrevia_ != versao) {
+    // Row ty and column tx of the preview show the picture's row ty × altura / h and column
+    // tx × largura / w, as a reduced preview samples them.
+    const int w = previa_.width(), h = previa_.height();
+    for (int ty = 0; ty < h; ++ty) {
+      const auto* origem =
+          reinterpret_cast<const QRgb*>(fonte_.constScanLine(int(int64_t(ty) * altura_ / h)));
+      auto* destino = reinterpret_cast<QRgb*>(previa_.scanLine(ty));
+      for (int tx = 0; tx < w; ++tx)
+        destino[tx] = origem[int64_t(tx) * largura_ / w];
+    }
+    versaoDaPrevia_ = versao;
+  }
   return previa_;
 }
 

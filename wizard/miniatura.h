@@ -41,7 +41,13 @@ class MiniaturaPorLinhas : public ObservadorDeLinhas {
  private:
   const QSize caixa_;
   mutable std::mutex trava_;
-  QImage previa_;
+  // A picture smaller than the box keeps its rows at its own size in `fonte_`, and is enlarged
+  // into `previa_` only when asked for: a run of thousands of small scans shows a few of them,
+  // and enlarging every one cost more than measuring it.
+  bool ampliar_ = false;
+  QImage fonte_;
+  mutable QImage previa_;
+  mutable quint64 versaoDaPrevia_ = 0;  // the version `previa_` was enlarged at
   int largura_ = 0;
   int altura_ = 0;
   std::atomic<bool> iniciada_{false};
