@@ -212,7 +212,7 @@ class TProcessaOlhoDeLombro {
   // Paints the box white in the working picture and keeps in FBordas where its red pixels were:
   // the crop the region is measured on.
   void RecortarEApagarRegiao(const TLimites& Limites);
-  // Paints white the pixels `pontos` of word k of row y, each a region of one pixel.
+  // Paints white the pixels `pontos` of word k of row y and adds each as a region of one pixel.
   void ApagarPontos(int32_t y, int32_t k, uint64_t pontos);
 
   // The red pixels of the box being erased, in box coordinates: for each row its first and last
