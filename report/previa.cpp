@@ -1,7 +1,9 @@
 #include "previa.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPageLayout>
@@ -17,6 +19,7 @@
 #include <stdexcept>
 
 #include "dialogos.h"
+#include "lote.h"
 
 namespace velmo {
 
@@ -45,22 +48,33 @@ QString EscolherPdf(QWidget* pai, const FiltroPdf& filtro) {
 
 }  // namespace
 
+// The document is drawn in memory and then replaces the file whole: a save that fails half way
+// (a full disk, a quota) leaves the file that was there as it was, and no half of a PDF.
 void GravarPdf(const bandas::Relatorio& relatorio, const QString& caminho,
                const FiltroPdf& filtro) {
-  QPdfWriter pdf(caminho);
-  pdf.setPageLayout(
-      QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-  pdf.setResolution(kResolucaoPdf);
-  pdf.setTitle(filtro.titulo);
-  pdf.setCreator(filtro.criador);
-  QPainter painter;
-  if (!painter.begin(&pdf))
-    throw std::runtime_error(
+  const auto falha = [&] {
+    return std::runtime_error(
         QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(caminho).toStdString());
-  DesenharTodas(relatorio, pdf, painter);
-  if (!painter.end())
-    throw std::runtime_error(
-        QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(caminho).toStdString());
+  };
+  QByteArray bytes;
+  {
+    QBuffer memoria(&bytes);
+    memoria.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&memoria);
+    pdf.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    pdf.setResolution(kResolucaoPdf);
+    pdf.setTitle(filtro.titulo);
+    pdf.setCreator(filtro.criador);
+    QPainter painter;
+    if (!painter.begin(&pdf))
+      throw falha();
+    DesenharTodas(relatorio, pdf, painter);
+    if (!painter.end())
+      throw falha();
+  }
+  GravarArquivoAtomico(QFile::encodeName(caminho).toStdString(),
+                       std::string(bytes.constData(), size_t(bytes.size())));
 }
 
 void ImprimirPaginas(const bandas::Relatorio& relatorio, QPrinter& printer) {

@@ -1,8 +1,12 @@
 // The preview: paging, and saving a PDF through its save path, read back with pdftotext.
 
+#include <sys/resource.h>
+
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -10,6 +14,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
+#include <csignal>
 
 #include "Impressao.h"
 #include "bmp_teste.h"
@@ -154,6 +159,54 @@ class PreviaTest : public QObject {
     QCOMPARE(dialogos.Mensagens[0].Icone, QMessageBox::Critical);
     QVERIFY2(dialogos.Mensagens[0].Texto.contains(impossivel),
              qPrintable(dialogos.Mensagens[0].Texto));
+  }
+
+  // A save that fails half way, here at a limit on the size of files the process may write, used
+  // to leave the PDF that was there cut short: it must stay as it was, with no file left beside.
+  void pdfQueFalhaAoGravarNaoEstragaOAnterior() {
+    DialogosDeTeste dialogos;
+    TfrmImpressao f({1, 0, {}, {}});
+    for (int i = 0; i < 40; ++i)
+      f.CDSImp.linhas.push_back(Linha(QStringLiteral("/img/%1.bmp").arg(i), i));
+    f.Preparar();
+    Previa previa(*f.RLReport1, f.fltPDF);
+    const QString pdf = Caminho("anterior.pdf");
+    const QByteArray anterior = QByteArray("%PDF-1.4 o relatório da semana passada\n").repeated(4);
+    {
+      QFile arquivo(pdf);
+      QVERIFY(arquivo.open(QIODevice::WriteOnly));
+      arquivo.write(anterior);
+    }
+    rlimit antes{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &antes), 0);
+    const auto sinal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limite = antes;
+    limite.rlim_cur = 4096;  // far less than a report with its logo
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+    dialogos.ProximoSalvar(pdf);
+    previa.Salvar();
+    setrlimit(RLIMIT_FSIZE, &antes);
+    std::signal(SIGXFSZ, sinal);
+
+    QCOMPARE(dialogos.Mensagens.size(), 1);
+    QCOMPARE(dialogos.Mensagens[0].Icone, QMessageBox::Critical);
+    QVERIFY2(dialogos.Mensagens[0].Texto.contains(pdf), qPrintable(dialogos.Mensagens[0].Texto));
+    QFile arquivo(pdf);
+    QVERIFY(arquivo.open(QIODevice::ReadOnly));
+    QCOMPARE(arquivo.readAll(), anterior);
+    const QStringList restos =
+        QDir(QFileInfo(pdf).path())
+            .entryList({QStringLiteral(".velmo-*")}, QDir::Hidden | QDir::Files);
+    QVERIFY2(restos.isEmpty(), qPrintable(restos.join(' ')));
+
+    // Without the limit the same save replaces it whole.
+    dialogos.ProximoSalvar(pdf);
+    previa.Salvar();
+    QCOMPARE(dialogos.Mensagens.size(), 1);
+    arquivo.close();
+    QVERIFY(arquivo.open(QIODevice::ReadOnly));
+    const QByteArray novo = arquivo.readAll();
+    QVERIFY(novo.startsWith("%PDF-") && size_t(novo.size()) > limite.rlim_cur);
   }
 
   // The print dialog's answer sends the printer to a PDF file: every page reaches the printer.
