@@ -2,8 +2,9 @@
 // 8 bits RLE, measured by velmo-medir as its own process with one task and with four (four
 // copies). The normal sheet spells out every pixel as writers do; the bombs declare the same
 // size around 1 KB of stream (only ends of line, or one delta after another), and a gigapixel
-// one declares 32768 × 32768. Prints each one's time and peak memory and the ratio to the normal
-// sheet; a bomb must stay under 300 MB with one task and 1.2 GB with four.
+// one declares 32768 × 32768; a PNG of millions of one-pixel dots, a few kilobytes of file, makes
+// as many regions for the loin-eye method. Prints each one's time and peak memory and the ratio
+// to the normal sheet; a bomb must stay under 300 MB with one task and 1.2 GB with four.
 // Usage: bench_bomba OUT_DIR   (the files are written once to OUT_DIR and reused)
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <png.h>
 
 #include "comum.h"
 #include "desenho.h"
@@ -97,6 +100,33 @@ std::vector<uint8_t> Gigapixel() {
   return Rle8(32768, 32768, fluxo);
 }
 
+// A PNG of 16384 × 16384 one-bit pixels at 600 dpi covered with one-pixel dots (every other
+// column of every other row): 67 million regions for the loin-eye method in 57 KB of file.
+std::vector<uint8_t> PngDePontos() {
+  constexpr uint32_t kLado = 16384;
+  std::vector<uint8_t> bytes;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &bytes,
+      [](png_structp p, png_bytep dados, png_size_t n) {
+        auto* saida = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+        saida->insert(saida->end(), dados, dados + n);
+      },
+      nullptr);
+  png_set_IHDR(png, info, kLado, kLado, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_pHYs(png, info, 23622, 23622, PNG_RESOLUTION_METER);
+  png_write_info(png, info);
+  std::vector<png_byte> pontos(kLado / 8, 0x55), branca(kLado / 8, 0xFF);  // 0 is black
+  for (uint32_t y = 0; y < kLado; ++y) {
+    png_write_row(png, (y % 2 == 0 ? pontos : branca).data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return bytes;
+}
+
 struct Arquivo {
   const char* nome;
   const char* arquivo;
@@ -108,6 +138,7 @@ const Arquivo kArquivos[] = {
     {"bomba: fins de linha, 1 KB", "bomba_fins.bmp", FinsDeLinha},
     {"bomba: deltas, 1 KB", "bomba_deltas.bmp", Deltas},
     {"bomba: 32768 × 32768, 1 KB", "bomba_giga.bmp", Gigapixel},
+    {"bomba: PNG de pontos, 57 KB", "bomba_pontos.png", PngDePontos},
 };
 
 // velmo-medir on `arquivo` (`copias` times in the list, each a hard link) with `tarefas` tasks

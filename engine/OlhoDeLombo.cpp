@@ -12,6 +12,7 @@
 #include "bmp.h"
 #include "cmdContagem.h"
 #include "componentes.h"
+#include "erros.h"
 #include "fundo.h"
 #include "imagem.h"
 
@@ -408,6 +409,29 @@ TProcessaOlhoDeLombro::~TProcessaOlhoDeLombro() = default;
 
 void TProcessaOlhoDeLombro::Processar() {
   FMapa = MapaDeTinta(FBitmap);
+  const size_t quadro =
+      size_t(FBitmap.Altura()) * (2 * size_t(FBitmap.Palavras()) + 2) * sizeof(uint64_t);
+  const size_t ocupado = quadro + FMapa.Bytes();
+  FMaximoRegioes = (FMemoriaMaxima > ocupado ? FMemoriaMaxima - ocupado : 0) / sizeof(TOlhoDeLombo);
+  try {
+    Segmentar();
+  } catch (...) {
+    Liberar();
+    FRegioes = RegioesDoLombo();
+    throw;
+  }
+  Liberar();
+}
+
+// The picture is all white after Segmentar, or given up after a failure: nothing reads it again.
+void TProcessaOlhoDeLombro::Liberar() {
+  FBitmap.Liberar();
+  FMapa = MapaDeTinta();
+  FBordas = Bordas();
+  std::vector<Trecho>().swap(FPendentes);
+}
+
+void TProcessaOlhoDeLombro::Segmentar() {
   TPonto P{};
   while (LocalizarInicio(P)) {
     if (const uint64_t pontos = PontosIsolados(P); pontos != 0) {
@@ -419,14 +443,18 @@ void TProcessaOlhoDeLombro::Processar() {
       ApagarPontos(P.Y, P.X / 64, uint64_t{1} << (P.X % 64));
     } else {
       RecortarEApagarRegiao(FCaixa);
-      FRegioes.Acrescentar(FCaixa, AreaDaRegiao(FCaixa, FundoAlcancado()));
+      AcrescentarRegiao(FCaixa, AreaDaRegiao(FCaixa, FundoAlcancado()));
     }
   }
-  // The picture is all white now and nothing reads it again.
-  FBitmap.Liberar();
-  FMapa = MapaDeTinta();
-  FBordas = Bordas();
-  std::vector<Trecho>().swap(FPendentes);
+}
+
+void TProcessaOlhoDeLombro::AcrescentarRegiao(const TLimites& Limites, double Area) {
+  if (FRegioes.size() >= FMaximoRegioes) {
+    const std::string motivo = "regiões demais para medir: mais de " +
+                               std::to_string(FMaximoRegioes) + " não cabem na memória";
+    throw ErroMedicao("O arquivo \"" + FArquivo + "\" tem " + motivo + ".", "tem " + motivo);
+  }
+  FRegioes.Acrescentar(Limites, Area);
 }
 
 // A pixel without ink among its eight neighbours is traced alone whatever surrounds it. A sheet of
@@ -701,7 +729,7 @@ void TProcessaOlhoDeLombro::ApagarPontos(int32_t y, int32_t k, uint64_t pontos) 
   for (; pontos != 0; pontos &= pontos - 1) {
     const int32_t x = 64 * k + std::countr_zero(pontos);
     const TLimites L{x, y, x, y};
-    FRegioes.Acrescentar(L, AreaDaRegiao(L, 0));
+    AcrescentarRegiao(L, AreaDaRegiao(L, 0));
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "limites.h"
 #include "opcoes.h"
 #include "progresso.h"
 
@@ -82,6 +83,8 @@ class MapaDeTinta {
   void ParaCadaPalavra(int32_t y, int32_t k0, int32_t k1, Visitar visitar) const;
   // Word k of row y has turned all white.
   void Desmarcar(int32_t y, int32_t k);
+  // The memory the map holds.
+  size_t Bytes() const { return (nivel1_.capacity() + nivel2_.capacity()) * sizeof(uint64_t); }
   // The first pixel of row y of `quadro` (the picture the map is of) from column x0 on that is
   // not white, or -1.
   int32_t PrimeiraTinta(const QuadroClasses& quadro, int32_t y, int32_t x0) const;
@@ -178,8 +181,14 @@ class TProcessaOlhoDeLombro {
   TProcessaOlhoDeLombro& operator=(const TProcessaOlhoDeLombro&) = delete;
 
   // Splits the picture into regions, in the raster order of their first ink pixel, and releases
-  // the working picture. A second call finds nothing more.
+  // the working picture. A second call finds nothing more. Throws ErroMedicao, and keeps no
+  // region, when the regions would not fit in the memory the measurement may hold beside its
+  // working picture (kMaiorMemoriaPorImagem in all): only a picture of millions of specks comes
+  // near it.
   void Processar();
+  // The memory the measurement may hold, picture and regions together, instead of
+  // kMaiorMemoriaPorImagem.
+  void LimitarMemoria(size_t Bytes) { FMemoriaMaxima = Bytes; }
 
   const std::string& GetArquivo() const;
   int32_t GetResolucao() const;
@@ -201,6 +210,10 @@ class TProcessaOlhoDeLombro {
   // The frame of `Margem` pixels and the objects of ink below `AreaMinima` become white; each
   // row's count of ink is taken again.
   void AplicarMargemEFiltro(int32_t Margem, double AreaMinima);
+  // Processar's loop: a seed at a time, its region traced, erased and appended.
+  void Segmentar();
+  // Releases the working picture and what the loop keeps beside it.
+  void Liberar();
   bool LocalizarInicio(TPonto& P);
   // Takes (paints red) the seed P and every ink pixel that touches white and is joined to it,
   // eight ways, through such pixels: the region's traced edge. Leaves its box in FCaixa and in
@@ -214,6 +227,8 @@ class TProcessaOlhoDeLombro {
   void RecortarEApagarRegiao(const TLimites& Limites);
   // Paints white the pixels `pontos` of word k of row y and adds each as a region of one pixel.
   void ApagarPontos(int32_t y, int32_t k, uint64_t pontos);
+  // Appends a region, or throws ErroMedicao when there are FMaximoRegioes already.
+  void AcrescentarRegiao(const TLimites& Limites, double Area);
 
   // The red pixels of the box being erased, in box coordinates: for each row its first and last
   // red column, for each column its first and last red row.
@@ -250,6 +265,8 @@ class TProcessaOlhoDeLombro {
     double area = 0;
   } FUltimaArea;
   RegioesDoLombo FRegioes;
+  size_t FMemoriaMaxima = kMaiorMemoriaPorImagem;
+  size_t FMaximoRegioes = 0;  // what fits beside the working picture, while Processar runs
 
   int32_t FAltura = 0;        // the picture's height, kept after the picture is released
   TPonto FInicioBusca{0, 0};  // where the next seed search starts: the previous seed

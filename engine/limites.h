@@ -23,6 +23,11 @@ inline constexpr uint64_t kMaiorArquivoBmp = kMaiorNumeroDePixels * 4 + (uint64_
 inline constexpr uint64_t kPixelsPorByteRle = 128;
 inline constexpr uint64_t kPixelsRleSemDados = uint64_t{1} << 16;
 
+// The most memory one measurement may hold for its working picture and what it finds in it, so
+// that a small compressed file (a PNG of millions of specks is a few kilobytes) cannot take
+// gigabytes. With the decoder's buffers and the program itself, a measurement stays under 300 MB.
+inline constexpr uint64_t kMaiorMemoriaPorImagem = uint64_t{280} << 20;
+
 // The most images velmo-medir measures at once (--tarefas).
 inline constexpr unsigned kMaiorNumeroDeTarefas = 1024;
 

@@ -825,6 +825,51 @@ TEST_F(OlhoDeLomboTest, FolhaDePontosDaUmaRegiaoPorPonto) {
   ConfereRegioes(*Processado(PontosAlternados(largura, altura), kPpm254), Esperadas(caixas));
 }
 
+// A small compressed file can describe millions of specks, each a region to keep: a picture whose
+// regions would not fit beside its working picture in the memory a measurement may hold is
+// refused with the reason, keeps nothing, and a second Processar finds nothing either. Within
+// the limit the regions are the same as without one. (The limit is the program's 280 MB unless a
+// test sets its own.)
+TEST_F(OlhoDeLomboTest, RegioesQueNaoCabemNaMemoriaRecusamAImagem) {
+  const Pixels pontos = PontosAlternados(256, 64);  // 128 × 32 = 4096 regions
+  const auto livre = Processado(pontos, kPpm254);
+  ASSERT_EQ(livre->GetRegioes().size(), 4096u);
+  struct Caso {
+    size_t memoria;
+    bool recusada;
+  };
+  // The working picture of 256 × 64 takes 64 rows of 10 words, 5 KB; a region 24 bytes.
+  for (const Caso& caso : {Caso{0, true}, Caso{64 << 10, true}, Caso{1 << 20, false}}) {
+    SCOPED_TRACE(caso.memoria);
+    const std::string caminho = Gravar(pontos, kPpm254);
+    TProcessaOlhoDeLombro olho(caminho, nullptr);
+    olho.LimitarMemoria(caso.memoria);
+    if (!caso.recusada) {
+      olho.Processar();
+      ConfereRegioes(olho, [&] {
+        std::vector<RegiaoReferencia> e;
+        for (const TOlhoDeLombo* r : livre->GetRegioes()) {
+          e.push_back({r->GetLimites(), r->GetArea()});
+        }
+        return e;
+      }());
+      continue;
+    }
+    try {
+      olho.Processar();
+      FAIL() << "aceitou " << caminho;
+    } catch (const ErroMedicao& e) {
+      EXPECT_NE(std::string(e.what()).find("\"" + caminho + "\" tem regiões demais para medir"),
+                std::string::npos)
+          << e.what();
+    }
+    EXPECT_TRUE(olho.GetRegioes().empty());
+    EXPECT_EQ(olho.GetNumeroRegioes(), 0);
+    olho.Processar();
+    EXPECT_TRUE(olho.GetRegioes().empty());
+  }
+}
+
 // The innermost U's arms reach highest, so the U's come from the inside out and each box holds
 // the (erased) boxes of the ones before it. Both arms reach the top of each box: the gap is
 // reached from the top, and a U of box w × h keeps only its own 2h + w − 2 pixels.
