@@ -2,8 +2,10 @@
 
 #include <bit>
 #include <limits>
+#include <string>
 
 #include "cmdContagem.h"
+#include "erros.h"
 
 namespace velmo {
 
@@ -62,6 +64,11 @@ void CorridasDaLinha(const uint64_t* linha, int32_t largura, int32_t y, bool doF
 
 }  // namespace
 
+void RecusarPorTamanho(const std::string& Detalhe) {
+  const std::string motivo = "tem objetos demais para medir: " + Detalhe;
+  throw ErroMedicao("A imagem " + motivo + ".", motivo);
+}
+
 ObjetosConexos::ObjetosConexos(const MascaraFundo& Mascara, bool Diagonais, bool DoFundo) {
   const int32_t canto = Diagonais ? 1 : 0;
   Conjuntos conjuntos;
@@ -69,6 +76,10 @@ ObjetosConexos::ObjetosConexos(const MascaraFundo& Mascara, bool Diagonais, bool
   for (int32_t y = 0; y < Mascara.Altura(); ++y) {
     const size_t inicioLinha = FCorridas.size();
     CorridasDaLinha(Mascara.Linha(y), Mascara.Largura(), y, DoFundo, FCorridas);
+    if (FCorridas.size() > kMaiorNumeroDeCorridas) {
+      RecusarPorTamanho("mais de " + std::to_string(kMaiorNumeroDeCorridas) +
+                        " trechos de linha não cabem na memória");
+    }
     // Both rows' runs are sorted and disjoint: a run of the row above that ends before the
     // current run's corner column can touch no later run either, so `a` only moves forward.
     size_t a = inicioAcima;

@@ -3,10 +3,13 @@
 // MascaraFundo), grouped by runs. Any figure per object (area, outline, extent) can be computed
 // from the runs; the minimum-area filter of the measurements is one use.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fundo.h"
+#include "limites.h"
 
 namespace velmo {
 
@@ -26,7 +29,12 @@ struct CorridaObjeto {
 // `DoFundo` the components labelled are those of the background pixels (bits set) instead.
 class ObjetosConexos {
  public:
+  // Throws ErroMedicao when the runs would not fit in kMaiorMemoriaPorImagem (more than
+  // kMaiorNumeroDeCorridas): a picture of millions of specks.
   explicit ObjetosConexos(const MascaraFundo& Mascara, bool Diagonais = true, bool DoFundo = false);
+  // The most runs labelled: each costs its run, its set and, at most, an object's count, and
+  // growing the lists copies them.
+  static constexpr size_t kMaiorNumeroDeCorridas = kMaiorMemoriaPorImagem / 64;
 
   int32_t Numero() const { return int32_t(FPixels.size()); }
   // Every run of object pixels, in raster order.
@@ -38,6 +46,9 @@ class ObjetosConexos {
   std::vector<CorridaObjeto> FCorridas;
   std::vector<int64_t> FPixels;
 };
+
+// Throws ErroMedicao saying that the picture has too many objects to measure, and `Detalhe`.
+[[noreturn]] void RecusarPorTamanho(const std::string& Detalhe);
 
 // Turns every object of fewer than `Minimo` pixels into background; returns how many pixels it
 // turned.

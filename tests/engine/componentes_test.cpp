@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <cstdint>
 #include <deque>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "componentes.h"
+#include "erros.h"
 
 namespace velmo {
 namespace {
@@ -128,6 +130,35 @@ TEST(ObjetosConexos, MascarasAleatoriasConferemComAInundacao) {
         }
       }
       EXPECT_EQ(o.Pixels(), pixels);
+    }
+  }
+}
+
+// A picture of millions of specks (a few kilobytes of PNG) made the labelling take gigabytes:
+// past kMaiorNumeroDeCorridas runs it is refused, and the same picture a row of dots short of it
+// is labelled. Dots on every other column of every other row of 4096 columns: 2048 runs a row.
+TEST(ObjetosConexos, CorridasDemaisRecusamAImagem) {
+  const size_t porLinha = 2048;
+  const size_t linhas = ObjetosConexos::kMaiorNumeroDeCorridas / porLinha;
+  for (const size_t comPontos : {linhas, linhas + 1}) {
+    SCOPED_TRACE(comPontos);
+    MascaraFundo m(4096, int32_t(2 * comPontos));
+    for (int32_t y = 0; y < m.Altura(); ++y) {
+      std::fill_n(m.Linha(y), m.PalavrasPorLinha(),
+                  y % 2 == 0 ? uint64_t{0xAAAAAAAAAAAAAAAA} : ~uint64_t{0});
+    }
+    if (comPontos * porLinha <= ObjetosConexos::kMaiorNumeroDeCorridas) {
+      EXPECT_EQ(size_t(ObjetosConexos(m).Numero()), comPontos * porLinha);
+      continue;
+    }
+    try {
+      const ObjetosConexos o(m);
+      FAIL() << "rotulou " << o.Numero() << " objetos";
+    } catch (const ErroMedicao& e) {
+      EXPECT_STREQ(e.Motivo(), ("tem objetos demais para medir: mais de " +
+                                std::to_string(ObjetosConexos::kMaiorNumeroDeCorridas) +
+                                " trechos de linha não cabem na memória")
+                                   .c_str());
     }
   }
 }
