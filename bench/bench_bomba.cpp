@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string> caminhos =
       bench::ArquivosDaLista(argv[1], kArquivos, argv, [](const Arquivo& a) { return a.gerar(); });
-  std::printf("Bombas RLE contra uma folha RLE normal A4 a 600 dpi (%d × %d), velmo-medir\n",
+  std::printf("Bombas RLE e PNG contra uma folha RLE normal A4 a 600 dpi (%d × %d), velmo-medir\n",
               kLargura, kAltura);
   for (const char* metodo : {"1", "3"}) {
     for (const auto& [tarefas, copias] : {std::pair{"1", 1}, std::pair{"4", 4}}) {
