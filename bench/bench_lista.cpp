@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
   const std::pair<const char*, size_t> casos[] = {
       {"selecao", pequeno}, {"selecao", grande}, {"selecao", enorme}, {"pasta", pequeno},
       {"pasta", grande},    {"copiar", grande},  {"copiar", enorme}};
-  constexpr int kRodadas = 5;
+  constexpr int kRodadas = 9;
   std::vector<std::vector<double>> medidas(std::size(casos));
   for (int rodada = 0; rodada < kRodadas; ++rodada) {
     for (size_t i = 0; i < std::size(casos); ++i) {
