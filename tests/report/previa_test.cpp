@@ -32,6 +32,13 @@ TLinhaImpressao Linha(const QString& nome, double cob) {
   return l;
 }
 
+// Rows "/img/0.bmp" … with areas 0, 1, …, then the report prepared.
+void PrepararComLinhas(TfrmImpressao& f, int linhas) {
+  for (int i = 0; i < linhas; ++i)
+    f.CDSImp.linhas.push_back(Linha(QStringLiteral("/img/%1.bmp").arg(i), i));
+  f.Preparar();
+}
+
 QString Executar(const QString& programa, const QStringList& argumentos) {
   QProcess p;
   p.start(programa, argumentos);
@@ -166,9 +173,7 @@ class PreviaTest : public QObject {
   void pdfQueFalhaAoGravarNaoEstragaOAnterior() {
     DialogosDeTeste dialogos;
     TfrmImpressao f({1, 0, {}, {}});
-    for (int i = 0; i < 40; ++i)
-      f.CDSImp.linhas.push_back(Linha(QStringLiteral("/img/%1.bmp").arg(i), i));
-    f.Preparar();
+    PrepararComLinhas(f, 40);
     Previa previa(*f.RLReport1, f.fltPDF);
     const QString pdf = Caminho("anterior.pdf");
     const QByteArray anterior = QByteArray("%PDF-1.4 o relatório da semana passada\n").repeated(4);
@@ -213,9 +218,7 @@ class PreviaTest : public QObject {
   void imprimirPeloDialogoDeImpressao() {
     DialogosDeTeste dialogos;
     TfrmImpressao f({1, 0, {}, {}});
-    for (int i = 0; i < 80; ++i)
-      f.CDSImp.linhas.push_back(Linha(QStringLiteral("/img/%1.bmp").arg(i), i));
-    f.Preparar();
+    PrepararComLinhas(f, 80);
     Previa previa(*f.RLReport1, f.fltPDF);
     const QString saida = Caminho("impresso.pdf");
     dialogos.ProximoDialogo([&](QDialog& d) -> int {
@@ -241,9 +244,7 @@ class PreviaTest : public QObject {
 
   void navegacaoDePaginas() {
     TfrmImpressao f({1, 0, {}, {}});
-    for (int i = 0; i < 80; ++i)
-      f.CDSImp.linhas.push_back(Linha(QStringLiteral("/img/%1.bmp").arg(i), i));
-    f.Preparar();
+    PrepararComLinhas(f, 80);
     const int paginas = f.RLReport1->Paginas();
     QVERIFY(paginas >= 3);
     Previa previa(*f.RLReport1, f.fltPDF);
