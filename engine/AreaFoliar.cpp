@@ -196,6 +196,7 @@ int64_t TAreaFoliar::MedirComOpcoes(const std::string& Arquivo, const OpcoesMedi
   PercorrerLinhasImagem(
       Arquivo,
       [&](const InfoImagem& imagem) {
+        ConferirRegraAutomatica(FArquivo, Opcoes, imagem.Largura, imagem.Altura);
         inicio(imagem);
         largura = imagem.Largura;
         altura = imagem.Altura;

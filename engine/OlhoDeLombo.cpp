@@ -317,6 +317,7 @@ TProcessaOlhoDeLombro::TProcessaOlhoDeLombro(const std::string& Arquivo, Progres
   PercorrerLinhasImagem(
       Arquivo,
       [&](const InfoImagem& imagem) {
+        ConferirRegraAutomatica(Arquivo, Opcoes, imagem.Largura, imagem.Altura);
         resolucaoDoArquivo = LerResolucao(imagem);
         FAvisos = imagem.Avisos;
         FResolucaoInformada = Opcoes.Dpi > 0;

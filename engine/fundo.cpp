@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "bmp.h"
+#include "erros.h"
 #include "opcoes.h"
 
 #if defined(__SSE2__)
@@ -259,6 +260,19 @@ void FundoDaLinha(const LinhaBmp& linha, int32_t largura, const OpcoesMedicao& O
   } else {
     MascaraAcimaDoLimiarCores(linha.cores, largura, Opcoes.Limiar, mascara);
   }
+}
+
+void ConferirRegraAutomatica(const std::string& Arquivo, const OpcoesMedicao& Opcoes,
+                             int32_t largura, int32_t altura) {
+  const uint64_t pixels = uint64_t(std::max(largura, 0)) * uint64_t(std::max(altura, 0));
+  if (Opcoes.Fundo != RegraFundo::Automatico || pixels <= kMaiorImagemAutomatica) {
+    return;
+  }
+  const std::string motivo =
+      "é grande demais para a regra automática de fundo: " + std::to_string(pixels) +
+      " pixels, no máximo " + std::to_string(kMaiorImagemAutomatica) +
+      "; use um limiar de cinza fixo";
+  throw ErroMedicao("O arquivo \"" + Arquivo + "\" " + motivo + ".", motivo);
 }
 
 }  // namespace velmo

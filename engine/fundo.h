@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace velmo {
@@ -69,6 +70,15 @@ void MascaraAcimaDoLimiarCinza(const uint8_t* cinza, int32_t largura, int limiar
 // picture's), counted in `histograma`, and leaves the mask until the threshold is known.
 void FundoDaLinha(const LinhaBmp& linha, int32_t largura, const OpcoesMedicao& Opcoes,
                   ContadorCinza& histograma, uint8_t* cinza, uint64_t* mascara);
+
+// The most pixels a picture may have for the automatic rule, which keeps a grey byte of every
+// pixel until the threshold is known: 128 MB (an A2 sheet at 600 dpi is 118 million pixels).
+inline constexpr uint64_t kMaiorImagemAutomatica = uint64_t{1} << 27;
+
+// Throws ErroMedicao, naming `Arquivo`, when `Opcoes` ask for the automatic rule on a picture of
+// more than kMaiorImagemAutomatica pixels; called before the grey bytes are allocated.
+void ConferirRegraAutomatica(const std::string& Arquivo, const OpcoesMedicao& Opcoes,
+                             int32_t largura, int32_t altura);
 
 // Sets the bits of columns [inicio, fim) of a row mask (fim at most the row's width).
 void MarcarColunas(uint64_t* mascara, int32_t inicio, int32_t fim);

@@ -263,6 +263,7 @@ TMascarasFolha LerMascarasFolha(const std::string& Arquivo, const OpcoesMedicao&
   PercorrerLinhasImagem(
       Arquivo,
       [&](const InfoImagem& imagem) {
+        ConferirRegraAutomatica(Arquivo, Opcoes, imagem.Largura, imagem.Altura);
         largura = imagem.Largura;
         r.Resolucao = Opcoes.Dpi > 0 ? Opcoes.Dpi : LerResolucao(imagem);
         r.Mascara = MascaraFundo(imagem.Largura, imagem.Altura);

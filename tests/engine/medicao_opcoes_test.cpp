@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "bmp_variantes.h"
 #include "digitalizacao_real.h"
 #include "erros.h"
+#include "fundo.h"
+#include "objetos.h"
 
 namespace velmo {
 namespace {
@@ -213,6 +217,72 @@ TEST_F(Medicoes, OpcoesForaDoIntervaloFalhamAntesDeLerOArquivo) {
     EXPECT_THROW(TAreaFoliar("/nao/existe.bmp", nullptr, o), ErroOpcao);
     EXPECT_THROW(TProcessaOlhoDeLombro("/nao/existe.bmp", nullptr, o), ErroOpcao);
   }
+}
+
+// The automatic rule keeps a grey byte of every pixel until it has the threshold: a PNG of a few
+// kilobytes can declare a gigapixel, and a picture above kMaiorImagemAutomatica pixels is refused
+// with the reason when its size is read, before anything of its size is allocated. The limit is
+// inclusive, and the fixed rules have none.
+TEST(RegraAutomatica, ImagemGrandeDemaisRecusadaPeloTamanho) {
+  struct Caso {
+    int32_t largura, altura;
+    OpcoesMedicao opcoes;
+    bool recusada;
+  };
+  for (const Caso& c :
+       {Caso{16384, 8192, Automatico(), false}, Caso{16384, 8193, Automatico(), true},
+        Caso{1 << 20, 1 << 20, Limiar(200), false},
+        Caso{1 << 20, 1 << 20, OpcoesMedicao{}, false}}) {
+    SCOPED_TRACE(std::to_string(c.largura) + " × " + std::to_string(c.altura));
+    if (!c.recusada) {
+      EXPECT_NO_THROW(ConferirRegraAutomatica("f.png", c.opcoes, c.largura, c.altura));
+      continue;
+    }
+    try {
+      ConferirRegraAutomatica("f.png", c.opcoes, c.largura, c.altura);
+      FAIL();
+    } catch (const ErroMedicao& e) {
+      EXPECT_STREQ(e.what(),
+                   "O arquivo \"f.png\" é grande demais para a regra automática de fundo: "
+                   "134234112 pixels, no máximo 134217728; use um limiar de cinza fixo.");
+    }
+  }
+}
+
+// The same through the three readers of a file under the automatic rule, on a white PNG one row
+// above the limit.
+TEST_F(Medicoes, RegraAutomaticaRecusaPngGrandeDemais) {
+  const std::string caminho = (pasta_ / "grande.png").string();
+  {
+    FILE* f = std::fopen(caminho.c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, 16384, 8193, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const std::vector<png_byte> branca(16384 / 8, 0xFF);
+    for (int y = 0; y < 8193; ++y) {
+      png_write_row(png, branca.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+  }
+  const std::string motivo = "é grande demais para a regra automática de fundo";
+  auto recusada = [&](auto medir) {
+    try {
+      medir();
+      ADD_FAILURE() << "mediu";
+    } catch (const ErroMedicao& e) {
+      EXPECT_NE(std::string(e.Motivo()).find(motivo), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(caminho), std::string::npos) << e.what();
+    }
+  };
+  recusada([&] { TAreaFoliar(caminho, nullptr, Automatico()); });
+  recusada([&] { TProcessaOlhoDeLombro(caminho, nullptr, Automatico()); });
+  recusada([&] { LerMascarasFolha(caminho, Automatico(), false); });
 }
 
 // ---- Warnings ----
