@@ -66,8 +66,13 @@ struct TMascarasFolha {
   std::vector<uint32_t> Cores;
 };
 
+// The most pixels whose colours LerMascarasFolha keeps, for the picture of what was measured,
+// which holds them again: about 8 bytes a pixel in all. An A4 sheet at 600 dpi is 35 million.
+inline constexpr uint64_t kMaiorImagemComCores = uint64_t{1} << 26;
+
 // Reads `Arquivo` and builds its masks under `Opcoes`. Throws ErroOpcao for options out of range
-// and the loader's errors.
+// and the loader's errors; ErroMedicao, when it reads the size, for colours asked for on a picture
+// of more than kMaiorImagemComCores pixels.
 TMascarasFolha LerMascarasFolha(const std::string& Arquivo, const OpcoesMedicao& Opcoes,
                                 bool ComCores = false);
 

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "bmp_variantes.h"
 #include "digitalizacao_real.h"
 #include "erros.h"
+#include "formatos_teste.h"
 #include "fundo.h"
 #include "objetos.h"
 
@@ -253,23 +252,7 @@ TEST(RegraAutomatica, ImagemGrandeDemaisRecusadaPeloTamanho) {
 // above the limit.
 TEST_F(Medicoes, RegraAutomaticaRecusaPngGrandeDemais) {
   const std::string caminho = (pasta_ / "grande.png").string();
-  {
-    FILE* f = std::fopen(caminho.c_str(), "wb");
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, f);
-    png_set_compression_level(png, 1);
-    png_set_IHDR(png, info, 16384, 8193, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const std::vector<png_byte> branca(16384 / 8, 0xFF);
-    for (int y = 0; y < 8193; ++y) {
-      png_write_row(png, branca.data());
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-  }
+  teste::GravarPngBranco(caminho, 16384, 8193);
   const std::string motivo = "é grande demais para a regra automática de fundo";
   auto recusada = [&](auto medir) {
     try {

@@ -9,6 +9,8 @@
 
 #include "AreaFoliar.h"
 #include "bmp_teste.h"
+#include "erros.h"
+#include "formatos_teste.h"
 #include "objetos.h"
 
 namespace velmo {
@@ -256,6 +258,24 @@ TEST_P(SomaDosObjetos, IgualAAreaCobertaMenosACorrigida) {
                                       [](double s, const TObjetoFolha& o) { return s + o.Area; });
   // The sheet's areas are each cut to four decimals.
   EXPECT_NEAR(soma, folha.GetAreaCoberta() - folha.GetAreaCorrigida(), 2e-4);
+}
+
+// The picture of what was measured holds every pixel's colour twice: a PNG of a few kilobytes can
+// declare hundreds of millions of pixels, and above kMaiorImagemComCores the colours are refused
+// with the reason when the size is read. The masks alone are still read.
+TEST(Objetos, CoresDeUmaImagemGrandeDemaisSaoRecusadas) {
+  teste::PastaTemporaria pasta;
+  const std::string arquivo = (pasta / "grande.png").string();
+  teste::GravarPngBranco(arquivo, 16384, 4097);  // 2^26 + 16384 pixels
+  try {
+    LerMascarasFolha(arquivo, {}, true);
+    FAIL() << "leu as cores";
+  } catch (const ErroMedicao& e) {
+    EXPECT_STREQ(e.Motivo(),
+                 "é grande demais para desenhar o que foi medido: 67125248 pixels, no máximo "
+                 "67108864");
+    EXPECT_NE(std::string(e.what()).find(arquivo), std::string::npos) << e.what();
+  }
 }
 
 OpcoesMedicao Com(RegraFundo fundo, int32_t margem, double areaMinima) {

@@ -78,6 +78,27 @@ struct OpcoesPng {
   std::vector<std::vector<std::vector<uint16_t>>> amostras;
 };
 
+// A white one-bit PNG of `largura` × `altura`, written a row at a time: a picture of hundreds of
+// millions of pixels in a few kilobytes, for the limits on large pictures.
+inline void GravarPngBranco(const std::filesystem::path& caminho, uint32_t largura,
+                            uint32_t altura) {
+  FILE* f = std::fopen(caminho.c_str(), "wb");
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, f);
+  png_set_compression_level(png, 1);
+  png_set_IHDR(png, info, largura, altura, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  const std::vector<png_byte> branca((largura + 7) / 8, 0xFF);
+  for (uint32_t y = 0; y < altura; ++y) {
+    png_write_row(png, branca.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(f);
+}
+
 inline void GravarPng(const std::filesystem::path& caminho, const Pixels& p,
                       const OpcoesPng& o = {}) {
   FILE* f = std::fopen(caminho.c_str(), "wb");
