@@ -164,8 +164,6 @@ double PerimetroPixels(const MascaraFundo& m, int32_t x0, int32_t y0) {
 
 std::vector<TObjetoFolha> MedirObjetos(const MascaraFundo& Mascara, int32_t Resolucao) {
   const ObjetosConexos objetos(Mascara);
-  // Each object's figures, its corners, sums and the background's components beside it.
-  constexpr size_t kMaiorNumeroDeObjetos = kMaiorMemoriaPorImagem / 256;
   if (size_t(objetos.Numero()) > kMaiorNumeroDeObjetos) {
     RecusarPorTamanho("mais de " + std::to_string(kMaiorNumeroDeObjetos) +
                       " objetos não cabem na memória");

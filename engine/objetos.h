@@ -17,12 +17,14 @@
 // Loin-eye (method 3): each counted region, in the engine's numbering, with its area and the width
 // and height of its box.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "OlhoDeLombo.h"
 #include "fundo.h"
+#include "limites.h"
 #include "opcoes.h"
 
 namespace velmo {
@@ -42,7 +44,10 @@ struct TObjetoFolha {
 
 // The figures of each object of `Mascara` at `Resolucao` dpi (lengths 0 at a resolution of 0 or
 // below, as every length of the engine).
+// Throws ErroMedicao for more than kMaiorNumeroDeObjetos objects: each holds its figures, its
+// corners, sums and the background's components beside it, about 256 bytes.
 std::vector<TObjetoFolha> MedirObjetos(const MascaraFundo& Mascara, int32_t Resolucao);
+inline constexpr size_t kMaiorNumeroDeObjetos = kMaiorMemoriaPorImagem / 256;
 
 struct TRegiaoLombo {
   double Area = 0;     // cm², as the summary shows it

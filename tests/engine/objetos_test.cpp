@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -275,6 +276,26 @@ TEST(Objetos, CoresDeUmaImagemGrandeDemaisSaoRecusadas) {
                  "é grande demais para desenhar o que foi medido: 67125248 pixels, no máximo "
                  "67108864");
     EXPECT_NE(std::string(e.what()).find(arquivo), std::string::npos) << e.what();
+  }
+}
+
+// A mask of more objects than kMaiorNumeroDeObjetos (dots on every other column of every other
+// row, 2048 a row) is refused before any object's figures are taken.
+TEST(Objetos, ObjetosDemaisSaoRecusados) {
+  const size_t linhas = kMaiorNumeroDeObjetos / 2048 + 1;
+  MascaraFundo m(4096, int32_t(2 * linhas));
+  for (int32_t y = 0; y < m.Altura(); ++y) {
+    std::fill_n(m.Linha(y), m.PalavrasPorLinha(),
+                y % 2 == 0 ? uint64_t{0xAAAAAAAAAAAAAAAA} : ~uint64_t{0});
+  }
+  try {
+    const auto objetos = MedirObjetos(m, 600);
+    FAIL() << objetos.size() << " objetos medidos";
+  } catch (const ErroMedicao& e) {
+    EXPECT_STREQ(e.Motivo(),
+                 ("tem objetos demais para medir: mais de " +
+                  std::to_string(kMaiorNumeroDeObjetos) + " objetos não cabem na memória")
+                     .c_str());
   }
 }
 
