@@ -684,16 +684,31 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
   FBordas.ultimaNaColuna.assign(size_t(largura), -1);
   int32_t* const primeiraNaColuna = FBordas.primeiraNaColuna.data();
   int32_t* const ultimaNaColuna = FBordas.ultimaNaColuna.data();
+  // The box's columns in its first and last word; the words between lie wholly inside it.
+  const int32_t kPrimeira = Limites.Esquerda / 64, kUltima = Limites.Direita / 64;
+  const uint64_t naPrimeira = ~uint64_t{0} << (Limites.Esquerda % 64);
+  const uint64_t naUltima = ~uint64_t{0} >> (63 - Limites.Direita % 64);
+  const bool umGrupo = kPrimeira / 64 == kUltima / 64;
+  const uint64_t grupo = Faixa(kPrimeira % 64, kUltima % 64);
   for (int32_t y = Limites.Topo; y <= Limites.Base; ++y) {
     uint64_t* const linha = FBitmap.Linha(y);
     const int32_t yc = y - Limites.Topo;
     int32_t primeira = largura, ultima = -1;  // the row's red span, in box columns
-    FMapa.ParaCadaPalavra(y, Limites.Esquerda / 64, Limites.Direita / 64, [&](int32_t k) {
+    auto visitar = [&](int32_t k) {
       const int32_t inicio = 64 * k - Limites.Esquerda;  // the word's first column in the box
-      const uint64_t caixa = Faixa(-inicio, largura - 1 - inicio);
+      const uint64_t caixa =
+          (k == kPrimeira ? naPrimeira : ~uint64_t{0}) & (k == kUltima ? naUltima : ~uint64_t{0});
       uint64_t& naoBrancos = linha[2 * k];
       uint64_t& vermelhos = linha[2 * k + 1];
-      if (const uint64_t v = vermelhos & caixa; v != 0) {
+      const uint64_t v = vermelhos & caixa;
+      if (v != 0 && (v & (v - 1)) == 0) {
+        // One red pixel, as in most rows of an outline along a column.
+        const int32_t x = inicio + std::countr_zero(v);
+        primeira = std::min(primeira, x);
+        ultima = x;
+        primeiraNaColuna[x] = std::min(primeiraNaColuna[x], yc);
+        ultimaNaColuna[x] = yc;
+      } else if (v != 0) {
         primeira = std::min(primeira, inicio + std::countr_zero(v));
         ultima = inicio + 63 - std::countl_zero(v);
         // Run by run: a stroke along the row is a plain loop over its columns. The rows come from
@@ -713,7 +728,16 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
       if (naoBrancos == 0) {
         FMapa.Desmarcar(y, k);
       }
-    });
+    };
+    if (umGrupo) {
+      // The box lies within one group of 64 words: its marks are one word of the map.
+      for (uint64_t marcadas = FMapa.Marcadas(y, kPrimeira / 64) & grupo; marcadas != 0;
+           marcadas &= marcadas - 1) {
+        visitar(kPrimeira / 64 * 64 + std::countr_zero(marcadas));
+      }
+    } else {
+      FMapa.ParaCadaPalavra(y, kPrimeira, kUltima, visitar);
+    }
     FBordas.primeiraNaLinha[size_t(yc)] = primeira;
     FBordas.ultimaNaLinha[size_t(yc)] = ultima;
   }
