@@ -772,18 +772,22 @@ int64_t TProcessaOlhoDeLombro::FundoAlcancado() {
   const int32_t* primeiraNaColuna = FBordas.primeiraNaColuna.data();
   const int32_t* ultimaNaColuna = FBordas.ultimaNaColuna.data();
   int64_t alcancados = 0;
+  int32_t maiorPrimeira = 0, menorUltima = largura - 1;
   for (int32_t y = 0; y < altura; ++y) {
     alcancados += primeiraNaLinha[y] + (largura - 1 - ultimaNaLinha[y]);
+    maiorPrimeira = std::max(maiorPrimeira, primeiraNaLinha[y]);
+    menorUltima = std::min(menorUltima, ultimaNaLinha[y]);
   }
   // For each column, the first row counted from the top (or the bottom) whose span starts after
   // it, and the first whose span ends before it, or `altura`: step functions of the column,
-  // filled a step at a time. A span reaching the box's last (first) column ends the filling.
+  // filled a step at a time. The filling ends at the last (first) column any span starts after
+  // (ends before): an outline along the box's side leaves nothing to look for.
   FBordas.linhasAteSair.resize(2 * size_t(largura));
   int32_t* const iniciaDepois = FBordas.linhasAteSair.data();
   int32_t* const terminaAntes = iniciaDepois + largura;
   auto preencher = [&](auto linha) {
     int32_t x = 0;  // columns before x are filled
-    for (int32_t r = 0; r < altura && x < largura - 1; ++r) {
+    for (int32_t r = 0; r < altura && x < maiorPrimeira; ++r) {
       const int32_t p = primeiraNaLinha[linha(r)];
       if (p > x) {
         std::fill(iniciaDepois + x, iniciaDepois + p, r);
@@ -792,7 +796,7 @@ int64_t TProcessaOlhoDeLombro::FundoAlcancado() {
     }
     std::fill(iniciaDepois + x, iniciaDepois + largura, altura);
     x = largura - 1;  // columns after x are filled
-    for (int32_t r = 0; r < altura && x > 0; ++r) {
+    for (int32_t r = 0; r < altura && x > menorUltima; ++r) {
       const int32_t u = ultimaNaLinha[linha(r)];
       if (u < x) {
         std::fill(terminaAntes + u + 1, terminaAntes + x + 1, r);
