@@ -228,6 +228,11 @@ void MapaDeTinta::ParaCadaPalavra(int32_t y, int32_t k0, int32_t k1, Visitar vis
       visitar(64 * j + std::countr_zero(bits1));
     }
   };
+  if (j0 == j1) {
+    // Words within one group of 64, as most boxes' rows are: one word of marks.
+    palavrasDe(j0);
+    return;
+  }
   if (j1 - j0 < 64) {
     // A row of a few thousand pixels has a few words at this level: the second is no shortcut.
     for (int32_t j = j0; j <= j1; ++j) {
@@ -688,8 +693,6 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
   const int32_t kPrimeira = Limites.Esquerda / 64, kUltima = Limites.Direita / 64;
   const uint64_t naPrimeira = ~uint64_t{0} << (Limites.Esquerda % 64);
   const uint64_t naUltima = ~uint64_t{0} >> (63 - Limites.Direita % 64);
-  const bool umGrupo = kPrimeira / 64 == kUltima / 64;
-  const uint64_t grupo = Faixa(kPrimeira % 64, kUltima % 64);
   for (int32_t y = Limites.Topo; y <= Limites.Base; ++y) {
     uint64_t* const linha = FBitmap.Linha(y);
     const int32_t yc = y - Limites.Topo;
@@ -729,15 +732,7 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
         FMapa.Desmarcar(y, k);
       }
     };
-    if (umGrupo) {
-      // The box lies within one group of 64 words: its marks are one word of the map.
-      for (uint64_t marcadas = FMapa.Marcadas(y, kPrimeira / 64) & grupo; marcadas != 0;
-           marcadas &= marcadas - 1) {
-        visitar(kPrimeira / 64 * 64 + std::countr_zero(marcadas));
-      }
-    } else {
-      FMapa.ParaCadaPalavra(y, kPrimeira, kUltima, visitar);
-    }
+    FMapa.ParaCadaPalavra(y, kPrimeira, kUltima, visitar);
     FBordas.primeiraNaLinha[size_t(yc)] = primeira;
     FBordas.ultimaNaLinha[size_t(yc)] = ultima;
   }

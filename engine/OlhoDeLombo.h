@@ -81,10 +81,6 @@ class MapaDeTinta {
   // Calls `visitar(k)` for each marked word k of row y from word k0 to k1, left to right.
   template <class Visitar>
   void ParaCadaPalavra(int32_t y, int32_t k0, int32_t k1, Visitar visitar) const;
-  // The marks of words 64j to 64j + 63 of row y, a bit each.
-  uint64_t Marcadas(int32_t y, int32_t j) const {
-    return nivel1_[size_t(y) * palavras1_ + size_t(j)];
-  }
   // Word k of row y has turned all white.
   void Desmarcar(int32_t y, int32_t k);
   // The memory the map holds.
