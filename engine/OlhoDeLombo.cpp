@@ -478,11 +478,11 @@ uint64_t TProcessaOlhoDeLombro::PontosIsolados(TPonto P) const {
     const uint64_t* par = FBitmap.Linha(y) + 2 * size_t(k);
     return par[0] & ~par[1];
   };
-  const uint64_t* par = FBitmap.Linha(P.Y) + 2 * size_t(k);
   const uint64_t acimaEAbaixo = tinta(P.Y - 1) | tinta(P.Y + 1);
   const uint64_t comVizinhos = acimaEAbaixo | acimaEAbaixo << 1 | acimaEAbaixo >> 1 |
-                               (par[0] & ~par[1]) >> 1 | (uint64_t{1} | uint64_t{1} << 63);
-  const uint64_t sementes = par[0] & ~uint64_t{0} << (P.X % 64);
+                               tinta(P.Y) >> 1 | (uint64_t{1} | uint64_t{1} << 63);
+  // Every pixel that is not white is a seed, red ones too.
+  const uint64_t sementes = FBitmap.Linha(P.Y)[2 * size_t(k)] & ~uint64_t{0} << (P.X % 64);
   // The seeds before the first that needs a trace (all of them when none does).
   const uint64_t antesDoTraco = (sementes & comVizinhos & ~((sementes & comVizinhos) - 1)) - 1;
   return sementes & ~comVizinhos & antesDoTraco;
@@ -559,12 +559,16 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
   // The box and whether more than one pixel was taken live in locals while the trace runs.
   TLimites caixa{P.X, P.Y, P.X, P.Y};
   bool varios = false;
-  auto tomar = [&](int32_t y, int32_t k, uint64_t bits) {
-    par(y, k)[1] |= bits;
-    caixa.Topo = std::min(caixa.Topo, y);
-    caixa.Base = std::max(caixa.Base, y);
+  // The box grows to rows y0 to y1 and to the columns of `bits` in word k.
+  auto ampliarCaixa = [&](int32_t y0, int32_t y1, int32_t k, uint64_t bits) {
+    caixa.Topo = std::min(caixa.Topo, y0);
+    caixa.Base = std::max(caixa.Base, y1);
     caixa.Esquerda = std::min(caixa.Esquerda, 64 * k + std::countr_zero(bits));
     caixa.Direita = std::max(caixa.Direita, 64 * k + 63 - std::countl_zero(bits));
+  };
+  auto tomar = [&](int32_t y, int32_t k, uint64_t bits) {
+    par(y, k)[1] |= bits;
+    ampliarCaixa(y, y, k, bits);
   };
   // Takes those of `candidatos` in word k of row y that are ink touching white, with the pixels
   // of the word joined to them along the row that are too, and leaves them to be looked around.
@@ -647,10 +651,7 @@ void TProcessaOlhoDeLombro::TracarContorno(TPonto P) {
     }
     if (colunas != 0) {
       varios = true;
-      caixa.Topo = std::min(caixa.Topo, std::min(y, ultima));
-      caixa.Base = std::max(caixa.Base, std::max(y, ultima));
-      caixa.Esquerda = std::min(caixa.Esquerda, 64 * k + std::countr_zero(colunas));
-      caixa.Direita = std::max(caixa.Direita, 64 * k + 63 - std::countl_zero(colunas));
+      ampliarCaixa(std::min(y, ultima), std::max(y, ultima), k, colunas);
     }
   };
   FPendentes.clear();

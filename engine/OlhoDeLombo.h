@@ -207,8 +207,7 @@ class TProcessaOlhoDeLombro {
   const RegioesDoLombo& GetRegioes() const { return FRegioes; }
 
  private:
-  // The frame of `Margem` pixels and the objects of ink below `AreaMinima` become white; each
-  // row's count of ink is taken again.
+  // The frame of `Margem` pixels and the objects of ink below `AreaMinima` become white.
   void AplicarMargemEFiltro(int32_t Margem, double AreaMinima);
   // Processar's loop: a seed at a time, its region traced, erased and appended.
   void Segmentar();
