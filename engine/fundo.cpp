@@ -262,17 +262,24 @@ void FundoDaLinha(const LinhaBmp& linha, int32_t largura, const OpcoesMedicao& O
   }
 }
 
-void ConferirRegraAutomatica(const std::string& Arquivo, const OpcoesMedicao& Opcoes,
-                             int32_t largura, int32_t altura) {
+void ConferirTamanho(const std::string& Arquivo, int32_t largura, int32_t altura, uint64_t maximo,
+                     const std::string& Para, const std::string& Conselho) {
   const uint64_t pixels = uint64_t(std::max(largura, 0)) * uint64_t(std::max(altura, 0));
-  if (Opcoes.Fundo != RegraFundo::Automatico || pixels <= kMaiorImagemAutomatica) {
+  if (pixels <= maximo) {
     return;
   }
-  const std::string motivo =
-      "é grande demais para a regra automática de fundo: " + std::to_string(pixels) +
-      " pixels, no máximo " + std::to_string(kMaiorImagemAutomatica) +
-      "; use um limiar de cinza fixo";
+  const std::string motivo = "é grande demais para " + Para + ": " + std::to_string(pixels) +
+                             " pixels, no máximo " + std::to_string(maximo) +
+                             (Conselho.empty() ? "" : "; " + Conselho);
   throw ErroMedicao("O arquivo \"" + Arquivo + "\" " + motivo + ".", motivo);
+}
+
+void ConferirRegraAutomatica(const std::string& Arquivo, const OpcoesMedicao& Opcoes,
+                             int32_t largura, int32_t altura) {
+  if (Opcoes.Fundo == RegraFundo::Automatico) {
+    ConferirTamanho(Arquivo, largura, altura, kMaiorImagemAutomatica, "a regra automática de fundo",
+                    "use um limiar de cinza fixo");
+  }
 }
 
 }  // namespace velmo

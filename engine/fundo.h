@@ -75,8 +75,14 @@ void FundoDaLinha(const LinhaBmp& linha, int32_t largura, const OpcoesMedicao& O
 // pixel until the threshold is known: 128 MB (an A2 sheet at 600 dpi is 118 million pixels).
 inline constexpr uint64_t kMaiorImagemAutomatica = uint64_t{1} << 27;
 
-// Throws ErroMedicao, naming `Arquivo`, when `Opcoes` ask for the automatic rule on a picture of
-// more than kMaiorImagemAutomatica pixels; called before the grey bytes are allocated.
+// Throws ErroMedicao, naming `Arquivo`, when a picture of `largura` × `altura` has more than
+// `maximo` pixels for what would hold all of them: "é grande demais para " + `Para`, the counts
+// and, when not empty, `Conselho`. Called when the size is read, before anything of it is
+// allocated.
+void ConferirTamanho(const std::string& Arquivo, int32_t largura, int32_t altura, uint64_t maximo,
+                     const std::string& Para, const std::string& Conselho = {});
+
+// ConferirTamanho for the automatic rule of `Opcoes`: at most kMaiorImagemAutomatica pixels.
 void ConferirRegraAutomatica(const std::string& Arquivo, const OpcoesMedicao& Opcoes,
                              int32_t largura, int32_t altura);
 

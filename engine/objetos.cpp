@@ -262,12 +262,9 @@ TMascarasFolha LerMascarasFolha(const std::string& Arquivo, const OpcoesMedicao&
       Arquivo,
       [&](const InfoImagem& imagem) {
         ConferirRegraAutomatica(Arquivo, Opcoes, imagem.Largura, imagem.Altura);
-        const uint64_t pixels = uint64_t(imagem.Largura) * uint64_t(imagem.Altura);
-        if (ComCores && pixels > kMaiorImagemComCores) {
-          const std::string motivo =
-              "é grande demais para desenhar o que foi medido: " + std::to_string(pixels) +
-              " pixels, no máximo " + std::to_string(kMaiorImagemComCores);
-          throw ErroMedicao("O arquivo \"" + Arquivo + "\" " + motivo + ".", motivo);
+        if (ComCores) {
+          ConferirTamanho(Arquivo, imagem.Largura, imagem.Altura, kMaiorImagemComCores,
+                          "desenhar o que foi medido");
         }
         largura = imagem.Largura;
         r.Resolucao = Opcoes.Dpi > 0 ? Opcoes.Dpi : LerResolucao(imagem);
