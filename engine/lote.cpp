@@ -297,7 +297,7 @@ std::string CsvDeObjetos(const std::vector<TObjetosImagem>& Imagens, uint8_t Met
   return std::move(csv).Texto();
 }
 
-void GravarArquivoAtomico(const std::string& Caminho, const std::string& Conteudo) {
+void GravarArquivoAtomico(const std::string& Caminho, std::string_view Conteudo) {
   ArquivoSubstituto arquivo(Caminho);
   arquivo.Escrever(Conteudo);
   arquivo.Concluir();

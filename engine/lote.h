@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "listaimagens.h"
@@ -85,6 +86,6 @@ std::string CsvDeObjetos(const std::vector<TObjetosImagem>& Imagens, uint8_t Met
 // Writes `Conteudo` to `Caminho` through a temporary file in the same folder renamed over it, so
 // a reader never sees half a file and an existing file is replaced whole or not at all. Throws
 // ErroArquivo, quoting the path.
-void GravarArquivoAtomico(const std::string& Caminho, const std::string& Conteudo);
+void GravarArquivoAtomico(const std::string& Caminho, std::string_view Conteudo);
 
 }  // namespace velmo

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <stdexcept>
+#include <string_view>
 
 #include "dialogos.h"
 #include "lote.h"
@@ -74,7 +75,7 @@ void GravarPdf(const bandas::Relatorio& relatorio, const QString& caminho,
       throw falha();
   }
   GravarArquivoAtomico(QFile::encodeName(caminho).toStdString(),
-                       std::string(bytes.constData(), size_t(bytes.size())));
+                       std::string_view(bytes.constData(), size_t(bytes.size())));
 }
 
 void ImprimirPaginas(const bandas::Relatorio& relatorio, QPrinter& printer) {
