@@ -15,10 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include <png.h>
-
 #include "comum.h"
 #include "desenho.h"
+#include "formatos_teste.h"
 
 namespace {
 
@@ -101,30 +100,12 @@ std::vector<uint8_t> Gigapixel() {
 }
 
 // A PNG of 16384 × 16384 one-bit pixels at 600 dpi covered with one-pixel dots (every other
-// column of every other row): 67 million regions for the loin-eye method in 57 KB of file.
+// column of every other row): 67 million regions for the loin-eye method in 68 KB of file.
 std::vector<uint8_t> PngDePontos() {
   constexpr uint32_t kLado = 16384;
-  std::vector<uint8_t> bytes;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_set_write_fn(
-      png, &bytes,
-      [](png_structp p, png_bytep dados, png_size_t n) {
-        auto* saida = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
-        saida->insert(saida->end(), dados, dados + n);
-      },
-      nullptr);
-  png_set_IHDR(png, info, kLado, kLado, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_pHYs(png, info, 23622, 23622, PNG_RESOLUTION_METER);
-  png_write_info(png, info);
-  std::vector<png_byte> pontos(kLado / 8, 0x55), branca(kLado / 8, 0xFF);  // 0 is black
-  for (uint32_t y = 0; y < kLado; ++y) {
-    png_write_row(png, (y % 2 == 0 ? pontos : branca).data());
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return bytes;
+  const std::vector<png_byte> pontos(kLado / 8, 0x55), branca(kLado / 8, 0xFF);  // 0 is black
+  return teste::PngDeUmBit(kLado, kLado, uint32_t(desenho::PixelsPorMetro(600)),
+                           [&](uint32_t y) { return (y % 2 == 0 ? pontos : branca).data(); });
 }
 
 struct Arquivo {
@@ -138,7 +119,7 @@ const Arquivo kArquivos[] = {
     {"bomba: fins de linha, 1 KB", "bomba_fins.bmp", FinsDeLinha},
     {"bomba: deltas, 1 KB", "bomba_deltas.bmp", Deltas},
     {"bomba: 32768 × 32768, 1 KB", "bomba_giga.bmp", Gigapixel},
-    {"bomba: PNG de pontos, 57 KB", "bomba_pontos.png", PngDePontos},
+    {"bomba: PNG de pontos, 68 KB", "bomba_pontos.png", PngDePontos},
 };
 
 // velmo-medir on `arquivo` (`copias` times in the list, each a hard link) with `tarefas` tasks

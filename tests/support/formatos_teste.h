@@ -78,25 +78,41 @@ struct OpcoesPng {
   std::vector<std::vector<std::vector<uint16_t>>> amostras;
 };
 
-// A white one-bit PNG of `largura` × `altura`, written a row at a time: a picture of hundreds of
-// millions of pixels in a few kilobytes, for the limits on large pictures.
-inline void GravarPngBranco(const std::filesystem::path& caminho, uint32_t largura,
-                            uint32_t altura) {
-  FILE* f = std::fopen(caminho.c_str(), "wb");
+// A one-bit grey PNG of `largura` × `altura` (bit 0 black, 1 white) whose row y is the
+// (largura + 7) / 8 bytes at `linha(y)`, written a row at a time: a picture of hundreds of
+// millions of pixels in a few kilobytes, for the limits on large pictures. `porMetro` 0 writes no
+// resolution.
+template <class Linha>
+std::vector<uint8_t> PngDeUmBit(uint32_t largura, uint32_t altura, uint32_t porMetro, Linha linha) {
+  std::vector<uint8_t> bytes;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
-  png_init_io(png, f);
-  png_set_compression_level(png, 1);
+  png_set_write_fn(
+      png, &bytes,
+      [](png_structp p, png_bytep dados, png_size_t n) {
+        auto* saida = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+        saida->insert(saida->end(), dados, dados + n);
+      },
+      nullptr);
   png_set_IHDR(png, info, largura, altura, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (porMetro > 0) {
+    png_set_pHYs(png, info, porMetro, porMetro, PNG_RESOLUTION_METER);
+  }
   png_write_info(png, info);
-  const std::vector<png_byte> branca((largura + 7) / 8, 0xFF);
   for (uint32_t y = 0; y < altura; ++y) {
-    png_write_row(png, branca.data());
+    png_write_row(png, linha(y));
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  std::fclose(f);
+  return bytes;
+}
+
+// A white one-bit PNG of `largura` × `altura`, without a resolution.
+inline void GravarPngBranco(const std::filesystem::path& caminho, uint32_t largura,
+                            uint32_t altura) {
+  const std::vector<png_byte> branca((largura + 7) / 8, 0xFF);
+  Gravar(caminho, PngDeUmBit(largura, altura, 0, [&](uint32_t) { return branca.data(); }));
 }
 
 inline void GravarPng(const std::filesystem::path& caminho, const Pixels& p,
