@@ -97,7 +97,7 @@ ListaDeImagens::ListaDeImagens(std::vector<std::string> Caminhos) : lista_(std::
     if (slot != 0) {
       return false;
     }
-    slot = uint64_t(hash >> 32) << 32 | (size_t(&caminho - lista_.data()) + 1);
+    slot = Slot(hash, size_t(&caminho - lista_.data()));
     return true;
   });
 }
@@ -171,7 +171,7 @@ bool ListaDeImagens::Inserir(const std::string& Caminho, size_t hash) {
   if (slot != 0) {
     return false;
   }
-  slot = uint64_t(hash >> 32) << 32 | (lista_.size() + 1);
+  slot = Slot(hash, lista_.size());
   lista_.push_back(Caminho);
   return true;
 }

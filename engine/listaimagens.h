@@ -37,6 +37,10 @@ class ListaDeImagens {
   // would go.
   size_t Posicao(std::string_view Caminho, size_t hash) const;
   void Reservar(size_t entradas);
+  // The slot of entry `indice`, whose hash is `hash`.
+  static uint64_t Slot(size_t hash, size_t indice) {
+    return uint64_t(hash >> 32) << 32 | (indice + 1);
+  }
   // Appends `Caminho`, whose hash is `hash`, unless it is listed; the table must have room.
   bool Inserir(const std::string& Caminho, size_t hash);
   // Calls `cada(caminho, hash)` for each of the `n` paths at `caminhos`, in order; `cada` returns
