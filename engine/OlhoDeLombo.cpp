@@ -61,8 +61,7 @@ bool AlgumByteFF(const uint8_t* p, size_t n) {
   for (; i + 8 <= n; i += 8) {
     uint64_t v;
     std::memcpy(&v, p + i, 8);
-    v = ~v;  // a byte of 255 is now a byte of 0
-    if (((v - 0x0101010101010101) & ~v & 0x8080808080808080) != 0) {
+    if (Tem0xFF(v)) {
       return true;
     }
   }

@@ -36,12 +36,6 @@ uint32_t Bytes0xFF(const uint8_t* p) {
   return uint32_t(((altos >> 7) * 0x0102040810204080) >> 56);
 }
 
-bool Tem0xFF(uint64_t v) {
-  constexpr uint64_t kUns = 0x0101010101010101;
-  constexpr uint64_t kAltos = 0x8080808080808080;
-  return ((~v - kUns) & v & kAltos) != 0;
-}
-
 // Bits 0, 3, 6 and 9 of a 12-bit value, packed into bits 0 to 3: pixel k of four starts at
 // byte 3k.
 constexpr std::array<uint8_t, 4096> kCadaTerceiroBit = [] {

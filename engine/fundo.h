@@ -86,6 +86,13 @@ void ConferirTamanho(const std::string& Arquivo, int32_t largura, int32_t altura
 void ConferirRegraAutomatica(const std::string& Arquivo, const OpcoesMedicao& Opcoes,
                              int32_t largura, int32_t altura);
 
+// Whether any of the eight bytes of `v` is 0xFF (a white channel, or the red one of clRed).
+inline bool Tem0xFF(uint64_t v) {
+  constexpr uint64_t kUns = 0x0101010101010101;
+  constexpr uint64_t kAltos = 0x8080808080808080;
+  return ((~v - kUns) & v & kAltos) != 0;
+}
+
 // Sets the bits of columns [inicio, fim) of a row mask (fim at most the row's width).
 void MarcarColunas(uint64_t* mascara, int32_t inicio, int32_t fim);
 
